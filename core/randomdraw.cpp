@@ -1,0 +1,21 @@
+#include "randomdraw.h"
+
+std::uint32_t RandomGenerator::NextWord()
+{
+    if (!m_engine)
+        m_engine.emplace(0u);
+    return static_cast<std::uint32_t>((*m_engine)());
+}
+
+std::int32_t RandomBelow(RandomGenerator& generator, std::int32_t n)
+{
+    Q_ASSERT(n >= 1);
+    const std::uint64_t product = std::uint64_t{generator.NextWord()} * std::uint32_t(n);
+    return static_cast<std::int32_t>(product >> 32);
+}
+
+void DrawSelections(RandomGenerator& generator, Selections& selections)
+{
+    for (DisplayIndex& position : selections)
+        position = RandomBelow(generator, DrawBound);
+}

@@ -1,0 +1,119 @@
+#include "romimage.h"
+
+#include <limits>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "error.h"
+
+namespace {
+
+QString Quoted(const QString& fileName)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(fileName) + QLatin1Char('"');
+}
+
+[[noreturn]] void ThrowOpenError(const QString& fileName)
+{
+    throw RotalynError(QStringLiteral("Unable to open file %1").arg(Quoted(fileName)));
+}
+
+[[noreturn]] void ThrowCreateError(const QString& fileName)
+{
+    throw RotalynError(QStringLiteral("Unable to create file %1").arg(Quoted(fileName)));
+}
+
+// Only a regular file is a cartridge image. Opening a FIFO or a device would block or
+// read without end, so the type is checked on the opened handle, without blocking.
+void OpenRegularFileForReading(QFile& file, const QString& fileName)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        ThrowOpenError(fileName);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ThrowOpenError(fileName);
+    }
+#else
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        ThrowOpenError(fileName);
+#endif
+}
+
+} // namespace
+
+void RomImage::LoadRomImage(const QString& fileName)
+{
+    QFile file;
+    OpenRegularFileForReading(file, fileName);
+
+    const qint64 size = file.size();
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw RotalynError(QStringLiteral("Range check error"));
+
+    QByteArray data(size, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(data.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got != size)
+        throw RotalynError(QStringLiteral("Stream read error"));
+    m_bytes = std::move(data);
+}
+
+void RomImage::SaveRomImage(const QString& fileName) const
+{
+    // QSaveFile would write beside a directory and then fail to rename over it.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile())
+        ThrowCreateError(fileName);
+
+    QSaveFile file(fileName);
+    // Where the folder cannot take a new file, writing in place is the only way left.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        ThrowCreateError(fileName);
+
+    if (file.write(m_bytes) != m_bytes.size()) {
+        file.cancelWriting();
+        throw RotalynError(QStringLiteral("Stream write error"));
+    }
+    if (!file.commit()) {
+        // A failed flush is a short write; anything else failed to put the file in place.
+        if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
+            throw RotalynError(QStringLiteral("Stream write error"));
+        ThrowCreateError(fileName);
+    }
+}
+
+std::optional<std::uint8_t> RomImage::ReadByteAt(std::int64_t offset) const
+{
+    if (offset < 0 || offset >= m_bytes.size())
+        return std::nullopt;
+    return static_cast<std::uint8_t>(m_bytes.at(offset));
+}
+
+void RomImage::WriteByteAt(std::int32_t offset, std::uint8_t byte)
+{
+    Q_ASSERT(offset >= 0);
+    if (offset >= m_bytes.size())
+        m_bytes.resize(qsizetype(offset) + 1, '\0');
+    m_bytes[offset] = static_cast<char>(byte);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+// A whole cartridge file held in memory. Its size is a signed 32-bit count.
+class RomImage {
+public:
+    RomImage() = default;
+    explicit RomImage(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+
+    // Replaces the content only when the whole file was read; throws RotalynError.
+    void LoadRomImage(const QString& fileName);
+    // Either every byte reaches the file or the file keeps its old content; throws RotalynError.
+    void SaveRomImage(const QString& fileName) const;
+
+    std::optional<std::uint8_t> ReadByteAt(std::int64_t offset) const;
+    // Past the end the image grows to offset + 1, the gap filled with zero bytes.
+    void WriteByteAt(std::int32_t offset, std::uint8_t byte);
+
+    std::int32_t size() const { return static_cast<std::int32_t>(m_bytes.size()); }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+// A position in the species table (National Pokédex number minus one).
+using DisplayIndex = std::int32_t;
+// The game's own one-byte species number, as stored in the cartridge.
+using InternalSpeciesByte = std::uint8_t;
+
+inline constexpr DisplayIndex SpeciesCount = 151;
+
+// Both take a DisplayIndex in 0..SpeciesCount-1.
+QString SpeciesNameOf(DisplayIndex index);
+InternalSpeciesByte SpeciesByteOf(DisplayIndex index);
+
+// No entry holds the byte: std::nullopt, never an error.
+std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte);

@@ -1,0 +1,324 @@
+#include <csignal>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+#include "error.h"
+#include "romfixture.h"
+#include "titlescreen.h"
+
+Q_DECLARE_METATYPE(GameVersion)
+
+namespace {
+
+QString Quoted(const QString& path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+// Runs body and returns the message it throws, or a marker when it throws nothing.
+template <typename Body> QString MessageOf(Body body)
+{
+    try {
+        body();
+    } catch (const RotalynError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+class TestRomImage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void version_data();
+    void version();
+    void unchangedSaveRewritesByteForByte();
+    void saveChangesOnlyTheRecord();
+    void recordReadsUnmatchedBytesAsNoMatch();
+    void startWithoutSelectionKeepsItsByte();
+    void smallerFileAfterLargerSavesSmallerSize();
+    void shortAcceptedFileIsNotSaved();
+
+    void openErrors_data();
+    void openErrors();
+    void failedOpenKeepsEarlierImage();
+    void fileOver2GiBIsRangeError();
+    void saveIntoMissingFolder();
+    void saveOverDirectory();
+    void saveRunningOutOfRoomKeepsOldFile();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestRomImage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestRomImage::version_data()
+{
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<GameVersion>("expected");
+    QTest::addColumn<QString>("romName");
+    QTest::newRow("R") << 0x52 << 0x8000 << GameVersion::Red << "Pokémon Red";
+    QTest::newRow("B") << 0x42 << 0x8000 << GameVersion::Blue << "Pokémon Blue";
+    QTest::newRow("r") << 0x72 << 0x8000 << GameVersion::Unrecognised << "";
+    QTest::newRow("b") << 0x62 << 0x8000 << GameVersion::Unrecognised << "";
+    QTest::newRow("zero") << 0x00 << 0x8000 << GameVersion::Unrecognised << "";
+    QTest::newRow("R in the smallest file holding it") << 0x52 << 0x13D << GameVersion::Red
+                                                       << "Pokémon Red";
+    QTest::newRow("R just past the end") << 0x52 << 0x13C << GameVersion::Unrecognised << "";
+    QTest::newRow("empty file") << 0x52 << 0 << GameVersion::Unrecognised << "";
+}
+
+void TestRomImage::version()
+{
+    QFETCH(int, letter);
+    QFETCH(int, size);
+    QFETCH(GameVersion, expected);
+    QFETCH(QString, romName);
+
+    RomFixture rom;
+    rom.version = char(letter);
+    rom.size = size;
+    QVERIFY(rom.writeTo(path("a.gb")));
+
+    RomState state;
+    state.romName = QStringLiteral("stale");
+    QCOMPARE(OpenRom(state, path("a.gb")), expected);
+    QCOMPARE(state.romName, romName);
+    QCOMPARE(state.romImage.has_value(), expected != GameVersion::Unrecognised);
+    if (state.romImage)
+        QCOMPARE(state.romImage->bytes(), rom.bytes());
+}
+
+void TestRomImage::unchangedSaveRewritesByteForByte()
+{
+    const RomFixture rom;
+    QVERIFY(rom.writeTo(path("a.gb")));
+
+    RomState state;
+    QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
+    WriteTitleScreenRecord(*state.romImage, ReadTitleScreenRecord(*state.romImage));
+    state.romImage->SaveRomImage(path("a.gb"));
+    QCOMPARE(ReadWholeFile(path("a.gb")), rom.bytes());
+}
+
+void TestRomImage::saveChangesOnlyTheRecord()
+{
+    const RomFixture rom;
+    QVERIFY(rom.writeTo(path("a.gb")));
+    RomState state;
+    QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
+
+    TitleScreenRecord record;
+    record.start = 0;
+    for (int k = 0; k < RotationLength; ++k)
+        record.rotation[k] = 100 + k;
+    record.rotation[14] = 150;
+    WriteTitleScreenRecord(*state.romImage, record);
+    state.romImage->SaveRomImage(path("a.gb"));
+
+    QByteArray expected = rom.bytes();
+    expected[StartSpeciesOffset] = char(0x99);
+    for (int k = 0; k < RotationLength; ++k)
+        expected[RotationListOffset + k] = char(SpeciesByteOf(record.rotation[k].value()));
+    const QByteArray saved = ReadWholeFile(path("a.gb"));
+    QCOMPARE(saved, expected);
+    QCOMPARE(quint8(saved[0x4596]), quint8(0x15));
+}
+
+void TestRomImage::recordReadsUnmatchedBytesAsNoMatch()
+{
+    RomFixture rom;
+    rom.start = 0x00;
+    rom.rotation[0] = 0xFF;
+    rom.rotation[14] = 0x1F;
+    const TitleScreenRecord record = ReadTitleScreenRecord(RomImage(rom.bytes()));
+    QCOMPARE(record.start, std::nullopt);
+    QCOMPARE(record.rotation[0], std::nullopt);
+    QCOMPARE(record.rotation[1], std::optional<DisplayIndex>(6)); // 0xB1 Squirtle
+    QCOMPARE(record.rotation[3], std::optional<DisplayIndex>(150));
+    QCOMPARE(record.rotation[14], std::nullopt);
+}
+
+void TestRomImage::startWithoutSelectionKeepsItsByte()
+{
+    RomFixture rom;
+    rom.start = 0x00;
+    RomImage image(rom.bytes());
+    TitleScreenRecord record = ReadTitleScreenRecord(image);
+    record.rotation.fill(3);
+    WriteTitleScreenRecord(image, record);
+    QCOMPARE(image.ReadByteAt(StartSpeciesOffset), std::optional<std::uint8_t>(0x00));
+    QCOMPARE(image.ReadByteAt(RotationListOffset + 14), std::optional<std::uint8_t>(0xB0));
+    QCOMPARE(image.size(), rom.size);
+}
+
+void TestRomImage::smallerFileAfterLargerSavesSmallerSize()
+{
+    RomFixture large;
+    large.size = 0x10000;
+    RomFixture small;
+    small.version = 'B';
+    small.size = 0x4597;
+    QVERIFY(large.writeTo(path("large.gb")));
+    QVERIFY(small.writeTo(path("small.gb")));
+
+    RomState state;
+    QCOMPARE(OpenRom(state, path("large.gb")), GameVersion::Red);
+    QCOMPARE(OpenRom(state, path("small.gb")), GameVersion::Blue);
+    QCOMPARE(state.romImage->size(), 0x4597);
+    state.romImage->SaveRomImage(path("small.gb"));
+    QCOMPARE(ReadWholeFile(path("small.gb")), small.bytes());
+}
+
+void TestRomImage::shortAcceptedFileIsNotSaved()
+{
+    RomFixture rom;
+    rom.size = 0x4590; // holds the start byte and part of the rotation list
+    QVERIFY(rom.writeTo(path("short.gb")));
+    RomState state;
+    QCOMPARE(OpenRom(state, path("short.gb")), GameVersion::Red);
+
+    const TitleScreenRecord record = ReadTitleScreenRecord(*state.romImage);
+    QCOMPARE(record.start, std::optional<DisplayIndex>(0));
+    QCOMPARE(record.rotation[7], std::optional<DisplayIndex>(82)); // last byte inside the file
+    QCOMPARE(record.rotation[8], std::nullopt);
+
+    TitleScreenRecord edited = record;
+    edited.start = 5;
+    edited.rotation.fill(1);
+    const QString message = MessageOf([&] { WriteTitleScreenRecord(*state.romImage, edited); });
+    QVERIFY2(message.contains(QStringLiteral("too short")), qPrintable(message));
+    QCOMPARE(state.romImage->bytes(), rom.bytes());
+    QCOMPARE(ReadWholeFile(path("short.gb")), rom.bytes());
+}
+
+void TestRomImage::openErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing.gb" << "missing";
+    QTest::newRow("inside a missing folder") << "nowhere/a.gb" << "missing";
+    QTest::newRow("directory") << "folder.gb" << "directory";
+#ifdef Q_OS_UNIX
+    QTest::newRow("fifo") << "pipe.gb" << "fifo";
+#endif
+}
+
+void TestRomImage::openErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(m_dir->path()).mkdir(name));
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
+#endif
+
+    RomImage image;
+    QCOMPARE(MessageOf([&] { image.LoadRomImage(path(name)); }),
+             QStringLiteral("Unable to open file ") + Quoted(path(name)));
+    QCOMPARE(image.size(), 0);
+}
+
+void TestRomImage::failedOpenKeepsEarlierImage()
+{
+    const RomFixture rom;
+    QVERIFY(rom.writeTo(path("a.gb")));
+    RomState state;
+    QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
+
+    QVERIFY(!MessageOf([&] { OpenRom(state, path("missing.gb")); }).isEmpty());
+    QVERIFY(state.romImage.has_value());
+    QCOMPARE(state.romImage->bytes(), rom.bytes());
+    QCOMPARE(state.romName, QString());
+
+    RomState fresh;
+    QVERIFY(!MessageOf([&] { OpenRom(fresh, path("missing.gb")); }).isEmpty());
+    QVERIFY(!fresh.romImage.has_value());
+}
+
+void TestRomImage::fileOver2GiBIsRangeError()
+{
+    QFile big(path("big.gb"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    if (!big.resize(qint64(1) << 31))
+        QSKIP("this file system cannot hold a sparse 2 GiB file");
+    big.close();
+
+    RomImage image(RomFixture().bytes());
+    QCOMPARE(MessageOf([&] { image.LoadRomImage(path("big.gb")); }),
+             QStringLiteral("Range check error"));
+    QCOMPARE(image.bytes(), RomFixture().bytes());
+}
+
+void TestRomImage::saveIntoMissingFolder()
+{
+    const RomImage image(RomFixture().bytes());
+    const QString target = path("nowhere/a.gb");
+    QCOMPARE(MessageOf([&] { image.SaveRomImage(target); }),
+             QStringLiteral("Unable to create file ") + Quoted(target));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestRomImage::saveOverDirectory()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("a.gb")));
+    const RomImage image(RomFixture().bytes());
+    QCOMPARE(MessageOf([&] { image.SaveRomImage(path("a.gb")); }),
+             QStringLiteral("Unable to create file ") + Quoted(path("a.gb")));
+    QVERIFY(QFileInfo(path("a.gb")).isDir());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestRomImage::saveRunningOutOfRoomKeepsOldFile()
+{
+#ifdef Q_OS_UNIX
+    RomFixture old;
+    old.size = 256 * 1024;
+    QVERIFY(old.writeTo(path("a.gb")));
+    RomFixture larger = old;
+    larger.size = 512 * 1024;
+    larger.version = 'B';
+    const RomImage image(larger.bytes());
+
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 300 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString message = MessageOf([&] { image.SaveRomImage(path("a.gb")); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(message, QStringLiteral("Stream write error"));
+    QCOMPARE(ReadWholeFile(path("a.gb")), old.bytes());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.gb")});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+QTEST_APPLESS_MAIN(TestRomImage)
+#include "tst_romimage.moc"
