@@ -1,0 +1,52 @@
+#include "aboutwindow.h"
+
+#include <QKeyEvent>
+
+#include "browser.h"
+#include "errorhandling.h"
+#include "ui_aboutwindow.h"
+#include "version.h"
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(388, 210);
+    move(985, 338); // its designed place, not centred on the main window
+
+    ui->Label1->setText(QStringLiteral("Rotalyn v" ROTALYN_VERSION_SHORT));
+    ui->Label2->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
+
+    QFont linkFont(QStringLiteral("Calibri"));
+    linkFont.setPixelSize(13);
+    linkFont.setUnderline(true);
+    ui->txtURL->setFont(linkFont);
+    QPalette linkPalette = ui->txtURL->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    ui->txtURL->setPalette(linkPalette);
+
+    connect(ui->btnOK, &QPushButton::clicked, this, [this] { RunCommand([this] { btnOKClick(); }); });
+    connect(ui->txtURL, &LinkLabel::clicked, this, [this] { RunCommand([this] { txtURLClick(); }); });
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::btnOKClick()
+{
+    close();
+}
+
+void TfrmAbout::txtURLClick()
+{
+    OpenInBrowser(QString::fromLatin1(HomePageAddress));
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

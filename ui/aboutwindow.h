@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+
+namespace Ui {
+class TfrmAbout;
+}
+
+// The maker's home page: scheme and host only.
+inline constexpr const char* HomePageAddress = "http://tolvern.example";
+
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+    ~TfrmAbout() override;
+
+    void btnOKClick();
+    void txtURLClick();
+
+protected:
+    // The window has no cancel button: Escape does not close it.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TfrmAbout> ui;
+};

@@ -1,0 +1,29 @@
+#include "application.h"
+
+#include <QFont>
+#include <QIcon>
+
+#include "errorhandling.h"
+
+RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool RotalynApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentError();
+        return false;
+    }
+}
+
+void SetUpApplication(QApplication& app)
+{
+    Q_INIT_RESOURCE(rotalyn);
+    app.setApplicationName(QStringLiteral("Rotalyn"));
+    app.setApplicationDisplayName(QStringLiteral("Rotalyn"));
+    app.setOrganizationName(QStringLiteral("Tolvern"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/rotalyn.png")));
+    // The link's font is metric-compatible with this free one, where the original is missing.
+    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: its notify() is the last net for an error that a command's own
+// boundary did not catch, so that it too reaches the default error dialog.
+class RotalynApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    RotalynApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Title, icon and fonts, for the program and for tests that build its windows.
+void SetUpApplication(QApplication& app);

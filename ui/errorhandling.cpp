@@ -1,0 +1,85 @@
+#include "errorhandling.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include "dialogs.h"
+#include "error.h"
+
+Q_LOGGING_CATEGORY(lcErrors, "rotalyn.errors")
+
+namespace {
+
+void EndAtOnce()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+ProgramEnd g_programEnd = &EndAtOnce;
+
+QString MessageOfCurrentError()
+{
+    try {
+        throw;
+    } catch (const RotalynError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+bool CurrentErrorIsAbort()
+{
+    try {
+        throw;
+    } catch (const AbortError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString ErrorDialogText(const QString& message)
+{
+    QString first = message;
+    if (!first.isEmpty() && !first.endsWith(QLatin1Char('.')))
+        first += QLatin1Char('.');
+    return first + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
+                                  "Press Cancel to kill the program.");
+}
+
+void ReportCurrentError() noexcept
+{
+    try {
+        if (CurrentErrorIsAbort())
+            return;
+        const QString message = MessageOfCurrentError();
+        qCCritical(lcErrors).noquote() << "Error escaped a command:" << message;
+
+        Dialogs::Message box;
+        box.icon = QMessageBox::Critical;
+        box.title = QApplication::applicationDisplayName();
+        box.text = ErrorDialogText(message);
+        box.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        box.defaultButton = QMessageBox::Ok;
+        box.escapeButton = QMessageBox::Cancel;
+        if (Dialogs::ShowMessage(QApplication::activeWindow(), box) != QMessageBox::Ok)
+            g_programEnd();
+    } catch (...) {
+        // The dialog itself failed: there is nobody left to tell.
+        g_programEnd();
+    }
+}
+
+void SetProgramEnd(ProgramEnd end)
+{
+    g_programEnd = end ? end : &EndAtOnce;
+}

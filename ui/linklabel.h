@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+
+// A text that acts on a click, or on Space or Enter while it has the focus.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

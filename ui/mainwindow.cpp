@@ -1,0 +1,247 @@
+#include "mainwindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringListModel>
+
+#include "aboutwindow.h"
+#include "dialogs.h"
+#include "errorhandling.h"
+#include "ui_mainwindow.h"
+#include "version.h"
+
+namespace {
+
+const QString NoRomText = QStringLiteral("No ROM Loaded");
+const QString InvalidRomText = QStringLiteral("Invalid ROM");
+constexpr int StatusBarHeight = 23;
+constexpr QPoint DesignedPosition(414, 368);
+
+QLabel* AddPanel(QStatusBar* bar, const QString& name, int width, const QString& text)
+{
+    auto* panel = new QLabel(text, bar);
+    panel->setObjectName(name);
+    panel->setFixedWidth(width);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(panel);
+    return panel;
+}
+
+QStringListModel* SpeciesModel(QObject* parent)
+{
+    QStringList names;
+    names.reserve(SpeciesCount);
+    for (DisplayIndex i = 0; i < SpeciesCount; ++i)
+        names << SpeciesNameOf(i);
+    return new QStringListModel(names, parent);
+}
+
+std::optional<DisplayIndex> Shown(const QComboBox* selector)
+{
+    const int index = selector->currentIndex();
+    if (index < 0)
+        return std::nullopt;
+    return index;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(RomState& state, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_state(state)
+{
+    ui->setupUi(this);
+    m_rotation = {ui->cmbPoke1,  ui->cmbPoke2,  ui->cmbPoke3,  ui->cmbPoke4,  ui->cmbPoke5,
+                  ui->cmbPoke6,  ui->cmbPoke7,  ui->cmbPoke8,  ui->cmbPoke9,  ui->cmbPoke10,
+                  ui->cmbPoke11, ui->cmbPoke12, ui->cmbPoke13, ui->cmbPoke14, ui->cmbPoke15};
+
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    // One list of names serves all sixteen selectors; an item's row is its DisplayIndex.
+    QStringListModel* species = SpeciesModel(this);
+    ui->cmbPokeStart->setModel(species);
+    ui->cmbPokeStart->setCurrentIndex(-1);
+    for (QComboBox* selector : m_rotation) {
+        selector->setModel(species);
+        selector->setCurrentIndex(-1);
+    }
+
+    // The caption may be wider in the platform's font than in the design: it keeps its right
+    // edge beside the start selector and grows to the left.
+    const int captionWidth = ui->Label1->sizeHint().width();
+    if (captionWidth > ui->Label1->width()) {
+        const QRect designed = ui->Label1->geometry();
+        ui->Label1->setGeometry(designed.right() + 1 - captionWidth, designed.top(), captionWidth,
+                                designed.height());
+    }
+
+    ui->StatusBar1->setFixedHeight(StatusBarHeight);
+    m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
+                                QString::fromUtf8(ROTALYN_COPYRIGHT));
+    m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, NoRomText);
+
+    // The client area below the menu bar is fixed; the menu bar's height is the style's.
+    setFixedSize(ui->centralwidget->maximumWidth(),
+                 ui->MainMenu1->sizeHint().height() + ui->centralwidget->maximumHeight() +
+                     StatusBarHeight);
+    move(DesignedPosition);
+
+    connect(ui->mnuOpen, &QAction::triggered, this, [this] { RunCommand([this] { mnuOpenClick(); }); });
+    connect(ui->mnuSave, &QAction::triggered, this, [this] { RunCommand([this] { mnuSaveClick(); }); });
+    connect(ui->mnuQuit, &QAction::triggered, this, [this] { RunCommand([this] { mnuQuitClick(); }); });
+    connect(ui->mnuAbout, &QAction::triggered, this, [this] { RunCommand([this] { mnuAboutClick(); }); });
+    connect(ui->btnRandom, &QPushButton::clicked, this, [this] { RunCommand([this] { btnRandomClick(); }); });
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::mnuOpenClick()
+{
+    Dialogs::OpenFileRequest request;
+    request.objectName = QStringLiteral("OpenRomDialog1");
+    request.title = QStringLiteral("Open Pokémon Red or Blue ROM...");
+    request.filter = QStringLiteral("Gameboy ROMs (*.gb,*.gbc)|*.gb;*.gbc");
+    if (!m_chosenPath.isEmpty())
+        request.directory = QFileInfo(m_chosenPath).absolutePath();
+
+    const QString fileName = Dialogs::GetOpenFileName(this, request);
+    if (fileName.isEmpty())
+        return;
+    m_chosenPath = fileName;
+
+    const QFileInfo chosen(fileName);
+    if (chosen.exists() && !chosen.isWritable()) {
+        Dialogs::Message refusal;
+        refusal.icon = QMessageBox::Critical;
+        refusal.title = QStringLiteral("File is not writable");
+        refusal.text = QStringLiteral("The file \"%1\" is not writable.")
+                           .arg(QDir::toNativeSeparators(fileName));
+        refusal.buttons = QMessageBox::Cancel;
+        refusal.escapeButton = QMessageBox::Cancel;
+        Dialogs::ShowMessage(this, refusal);
+        return;
+    }
+    OpenRomFile(fileName);
+}
+
+void TfrmMain::OpenRomFile(const QString& fileName)
+{
+    const GameVersion version = OpenRom(m_state, fileName);
+    if (version == GameVersion::Unrecognised) {
+        Reject();
+        throw AbortError();
+    }
+    m_romPath = fileName;
+    Accept();
+}
+
+void TfrmMain::Accept()
+{
+    m_romPanel->setText(m_state.romName);
+    SetEditingEnabled(true);
+    LoadData();
+}
+
+void TfrmMain::Reject()
+{
+    m_romPath.clear();
+    Dialogs::Message warning;
+    warning.icon = QMessageBox::Warning;
+    warning.title = QStringLiteral("Warning");
+    warning.text = QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM.");
+    warning.buttons = QMessageBox::Ok;
+    Dialogs::ShowMessage(this, warning);
+
+    m_romPanel->setText(InvalidRomText);
+    SetEditingEnabled(false);
+    m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
+    ui->cmbPokeStart->setCurrentIndex(-1);
+    for (QComboBox* selector : m_rotation)
+        selector->setCurrentIndex(-1);
+}
+
+void TfrmMain::SetEditingEnabled(bool enabled)
+{
+    // Disabling runs the enabling order backwards, as the menu entry leads both ways.
+    if (enabled) {
+        ui->Label1->setEnabled(true);
+        ui->mnuSave->setEnabled(true);
+        for (QComboBox* selector : m_rotation)
+            selector->setEnabled(true);
+        ui->cmbPokeStart->setEnabled(true);
+        ui->btnRandom->setEnabled(true);
+    } else {
+        ui->mnuSave->setEnabled(false);
+        for (QComboBox* selector : m_rotation)
+            selector->setEnabled(false);
+        ui->cmbPokeStart->setEnabled(false);
+        ui->btnRandom->setEnabled(false);
+        ui->Label1->setEnabled(false);
+    }
+}
+
+void TfrmMain::LoadData()
+{
+    const TitleScreenRecord record = ReadTitleScreenRecord(*m_state.romImage);
+    // An unmatched start byte leaves the selector as it is; unmatched rotation bytes fall
+    // back to the last value read or drawn for their position.
+    if (record.start)
+        ui->cmbPokeStart->setCurrentIndex(*record.start);
+    for (int k = 0; k < RotationLength; ++k) {
+        if (record.rotation[k])
+            m_state.selections[k] = *record.rotation[k];
+    }
+    for (int k = 0; k < RotationLength; ++k)
+        m_rotation[k]->setCurrentIndex(m_state.selections[k]);
+}
+
+void TfrmMain::mnuSaveClick()
+{
+    SaveChanges();
+}
+
+void TfrmMain::SaveChanges()
+{
+    if (!m_state.romImage)
+        return;
+    TitleScreenRecord record;
+    record.start = Shown(ui->cmbPokeStart);
+    for (int k = 0; k < RotationLength; ++k)
+        record.rotation[k] = Shown(m_rotation[k]);
+    WriteTitleScreenRecord(*m_state.romImage, record);
+    m_state.romImage->SaveRomImage(m_romPath);
+
+    Dialogs::Message done;
+    done.icon = QMessageBox::Information;
+    done.title = QStringLiteral("Information");
+    done.text = QStringLiteral("Title screen data saved successfully!");
+    done.buttons = QMessageBox::Ok;
+    Dialogs::ShowMessage(this, done);
+}
+
+void TfrmMain::btnRandomClick()
+{
+    Randomise();
+}
+
+void TfrmMain::Randomise()
+{
+    DrawSelections(m_state.generator, m_state.selections);
+    for (int k = 0; k < RotationLength; ++k)
+        m_rotation[k]->setCurrentIndex(m_state.selections[k]);
+    ui->cmbPokeStart->setCurrentIndex(m_state.selections[StartSelectionPosition]);
+}
+
+void TfrmMain::mnuQuitClick()
+{
+    close();
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    if (m_about)
+        m_about->exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QMainWindow>
+
+#include "titlescreen.h"
+
+class QComboBox;
+class QLabel;
+class TfrmAbout;
+
+namespace Ui {
+class TfrmMain;
+}
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(RomState& state, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The commands; each may throw, and is run through RunCommand by its trigger.
+    void mnuOpenClick();
+    void mnuSaveClick();
+    void btnRandomClick();
+    void mnuQuitClick();
+    void mnuAboutClick();
+
+    // Help > About shows this window; it is created after the main window.
+    void SetAboutWindow(TfrmAbout* about) { m_about = about; }
+
+    // Open ROM... past its dialog: reads the file and shows it, or rejects it.
+    void OpenRomFile(const QString& fileName);
+
+private:
+    void LoadData();
+    void SaveChanges();
+    void Randomise();
+
+    void Accept();
+    void Reject();
+    void SetEditingEnabled(bool enabled);
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    RomState& m_state;
+    TfrmAbout* m_about = nullptr;
+    std::array<QComboBox*, RotationLength> m_rotation{};
+    QLabel* m_copyrightPanel = nullptr;
+    QLabel* m_romPanel = nullptr;
+    // The path most recently chosen in the open dialog: where the dialog starts next time.
+    QString m_chosenPath;
+    // The file the image was read from. Saves go here and nowhere else, so that a later
+    // refused or unreadable pick can never receive this file's content.
+    QString m_romPath;
+};
