@@ -1,0 +1,601 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "aboutwindow.h"
+#include "application.h"
+#include "dialogrecorder.h"
+#include "errorhandling.h"
+#include "mainwindow.h"
+#include "romfixture.h"
+#include "version.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString Copyright = QString::fromUtf8(ROTALYN_COPYRIGHT);
+
+QString RotationName(int k)
+{
+    return QStringLiteral("cmbPoke%1").arg(k);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void layout_data();
+    void layout();
+    void menus();
+    void cancelledDialogChangesNothing();
+    void acceptedFile_data();
+    void acceptedFile();
+    void rejectionWhileRedIsLoaded();
+    void unmatchedStartAndRotationOnFirstFile();
+    void secondFileWithUnmatchedBytesKeepsEarlierValues();
+    void drawThenUnmatchedFileKeepsDraw();
+    void rejectionEmptiesStartSelector();
+    void saveWritesWhatTheSelectorsShow();
+    void saveTwiceWritesTwice();
+    void saveKeepsStartByteWhenStartSelectorIsEmpty();
+    void shortFileIsNotSaved();
+    void randomPresses();
+    void unreadableFileWhileRedIsLoaded();
+    void saveAfterFailedPickStaysWithLoadedFile();
+    void saveFailureShowsErrorAndKeepsFile();
+    void readOnlyPickIsRefused();
+    void blankEntryDoesNothing();
+    void quitClosesWithoutAsking();
+
+private:
+    QComboBox* selector(const QString& name) const { return m_main->findChild<QComboBox*>(name); }
+    QComboBox* rotation(int k) const { return selector(RotationName(k)); }
+    QComboBox* start() const { return selector(QStringLiteral("cmbPokeStart")); }
+    QAction* action(const char* name) const
+    {
+        return m_main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QString rightPanel() const
+    {
+        return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text();
+    }
+    QString leftPanel() const
+    {
+        return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
+    }
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString write(const QString& name, const RomFixture& rom) const
+    {
+        const QString file = path(name);
+        if (!rom.writeTo(file))
+            qFatal("cannot write fixture");
+        return file;
+    }
+    void open(const QString& file)
+    {
+        m_dialogs->nextFileName = file;
+        QVERIFY(action("mnuOpen")->isEnabled());
+        action("mnuOpen")->trigger();
+    }
+    void save()
+    {
+        QVERIFY(action("mnuSave")->isEnabled());
+        action("mnuSave")->trigger();
+    }
+    QStringList shownNames() const
+    {
+        QStringList names{start()->currentText()};
+        for (int k = 1; k <= RotationLength; ++k)
+            names << rotation(k)->currentText();
+        return names;
+    }
+    void verifyEditing(bool enabled) const
+    {
+        QCOMPARE(action("mnuSave")->isEnabled(), enabled);
+        QCOMPARE(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->isEnabled(),
+                 enabled);
+        QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("Label1"))->isEnabled(), enabled);
+        QCOMPARE(start()->isEnabled(), enabled);
+        for (int k = 1; k <= RotationLength; ++k)
+            QCOMPARE(rotation(k)->isEnabled(), enabled);
+    }
+    void verifyAllEmpty() const
+    {
+        QCOMPARE(start()->currentIndex(), -1);
+        for (int k = 1; k <= RotationLength; ++k)
+            QCOMPARE(rotation(k)->currentIndex(), -1);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogRecorder> m_dialogs;
+    std::unique_ptr<RomState> m_state;
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmAbout> m_about;
+};
+
+void TestMainWindow::initTestCase()
+{
+    SetUpApplication(*qApp);
+}
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<DialogRecorder>();
+    m_state = std::make_unique<RomState>();
+    m_main = std::make_unique<TfrmMain>(*m_state);
+    m_about = std::make_unique<TfrmAbout>();
+    m_main->SetAboutWindow(m_about.get());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_main.reset();
+    m_about.reset();
+    m_state.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+void TestMainWindow::startUpState()
+{
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Rotalyn"));
+    QCOMPARE(m_main->objectName(), QStringLiteral("frmMain"));
+    QVERIFY(!m_about->isVisible());
+    verifyEditing(false);
+    verifyAllEmpty();
+    QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
+    QCOMPARE(leftPanel(), Copyright);
+
+    // Every selector lists the 151 names in table order.
+    const QList<QComboBox*> all = m_main->findChildren<QComboBox*>();
+    QCOMPARE(all.size(), 16);
+    for (QComboBox* combo : all) {
+        QCOMPARE(combo->count(), SpeciesCount);
+        QVERIFY(!combo->isEditable());
+        QCOMPARE(combo->itemText(0), QStringLiteral("Bulbasaur"));
+        QCOMPARE(combo->itemText(150), QStringLiteral("Mew"));
+        QVERIFY(!combo->accessibleName().isEmpty());
+    }
+
+    // A disabled Save ROM... does not answer to its shortcut either.
+    QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestMainWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Image1") << "Image1" << QRect(0, 0, 473, 112);
+    QTest::newRow("btnRandom") << "btnRandom" << QRect(24, 122, 122, 29);
+    QTest::newRow("cmbPokeStart") << "cmbPokeStart" << QRect(328, 128, 122, 23);
+    const int columns[] = {24, 176, 328};
+    const int rows[] = {168, 208, 248, 288, 328};
+    for (int k = 1; k <= RotationLength; ++k) {
+        int top = rows[(k - 1) / 3];
+        if (k == 2 || k == 3)
+            top = 166;
+        QTest::newRow(qPrintable(RotationName(k)))
+            << RotationName(k) << QRect(columns[(k - 1) % 3], top, 122, 23);
+    }
+}
+
+void TestMainWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    auto* widget = m_main->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+}
+
+void TestMainWindow::menus()
+{
+    // The client area below the menu bar is 473 x 403, the status bar its bottom 23 rows.
+    const int menuHeight = m_main->menuBar()->height();
+    QCOMPARE(m_main->size(), QSize(473, menuHeight + 403));
+    QCOMPARE(m_main->minimumSize(), m_main->maximumSize());
+    QCOMPARE(m_main->statusBar()->geometry(), QRect(0, menuHeight + 380, 473, 23));
+    QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->width(), 260);
+    QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->width(), 130);
+    QVERIFY(!(m_main->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    auto* label = m_main->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label->text(), QStringLiteral("1st Pokémon:"));
+    QCOMPARE(label->geometry().right(), 248 + 73 - 1);
+    QCOMPARE(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->text(),
+             QStringLiteral("Randomise!"));
+
+    auto* file = m_main->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    auto* help = m_main->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QCOMPARE(help->title(), QStringLiteral("&Help"));
+    QCOMPARE(file->actions(), (QList<QAction*>{action("mnuOpen"), action("mnuSave"),
+                                                action("mnuBreak"), action("mnuQuit")}));
+    QCOMPARE(help->actions(), QList<QAction*>{action("mnuAbout")});
+    QVERIFY(!action("mnuBreak")->isSeparator());
+    QVERIFY(action("mnuBreak")->text().isEmpty());
+
+    struct Entry {
+        const char* name;
+        const char* text;
+        QKeySequence shortcut;
+        bool hasPicture;
+    };
+    const Entry entries[] = {
+        {"mnuOpen", "Open ROM...", QKeySequence(QStringLiteral("Ctrl+O")), true},
+        {"mnuSave", "Save ROM...", QKeySequence(QStringLiteral("Ctrl+S")), true},
+        {"mnuBreak", "", QKeySequence(), false},
+        {"mnuQuit", "Quit", QKeySequence(QStringLiteral("Alt+F4")), true},
+        {"mnuAbout", "About", QKeySequence(), true},
+    };
+    for (const Entry& e : entries) {
+        QCOMPARE(action(e.name)->text(), QString::fromLatin1(e.text));
+        QCOMPARE(action(e.name)->shortcut(), e.shortcut);
+        QCOMPARE(!action(e.name)->icon().isNull(), e.hasPicture);
+        if (e.hasPicture)
+            QCOMPARE(action(e.name)->icon().availableSizes().value(0), QSize(16, 16));
+    }
+
+    // Tab order: the button, the start selector, then the rotation selectors by number.
+    QStringList order{QStringLiteral("btnRandom"), QStringLiteral("cmbPokeStart")};
+    for (int k = 1; k <= RotationLength; ++k)
+        order << RotationName(k);
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QWidget* from = m_main->findChild<QWidget*>(order[i]);
+        QWidget* next = from->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        QCOMPARE(next->objectName(), order[i + 1]);
+    }
+}
+
+void TestMainWindow::cancelledDialogChangesNothing()
+{
+    m_dialogs->nextFileName.clear();
+    action("mnuOpen")->trigger();
+    QCOMPARE(m_dialogs->fileRequests.size(), 1);
+    const Dialogs::OpenFileRequest request = m_dialogs->fileRequests.constFirst();
+    QCOMPARE(request.title, QStringLiteral("Open Pokémon Red or Blue ROM..."));
+    QCOMPARE(request.filter, QStringLiteral("Gameboy ROMs (*.gb,*.gbc)|*.gb;*.gbc"));
+    QVERIFY(m_dialogs->messages.isEmpty());
+    verifyEditing(false);
+    QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
+    QVERIFY(!m_state->romImage);
+}
+
+void TestMainWindow::acceptedFile_data()
+{
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("Red") << 'R' << "Pokémon Red";
+    QTest::newRow("Blue") << 'B' << "Pokémon Blue";
+}
+
+void TestMainWindow::acceptedFile()
+{
+    QFETCH(char, letter);
+    QFETCH(QString, panel);
+    RomFixture rom;
+    rom.version = letter;
+    open(write(QStringLiteral("a.gb"), rom));
+
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(rightPanel(), panel);
+    QCOMPARE(leftPanel(), Copyright);
+    verifyEditing(true);
+    QCOMPARE(shownNames(),
+             (QStringList{"Bulbasaur", "Charmander", "Squirtle", "Pikachu", "Mew", "Mewtwo",
+                          "Rhydon", "Mr. Mime", "Farfetch'd", "Nidoran (f)", "Nidoran (m)",
+                          "Victreebel", "Magikarp", "Gyarados", "Lapras", "Ditto"}));
+    // The next dialog starts in the folder of this pick.
+    open(QString());
+    QCOMPARE(m_dialogs->fileRequests.last().directory, m_dir->path());
+}
+
+void TestMainWindow::rejectionWhileRedIsLoaded()
+{
+    open(write(QStringLiteral("red.gb"), RomFixture()));
+    const QStringList redNames = shownNames();
+
+    QStringList namesWhileWarning;
+    QString panelWhileWarning;
+    m_dialogs->onMessage = [&](const Dialogs::Message&) {
+        namesWhileWarning = shownNames();
+        panelWhileWarning = rightPanel();
+    };
+    RomFixture bad;
+    bad.version = 'r';
+    open(write(QStringLiteral("bad.gb"), bad));
+
+    QCOMPARE(m_dialogs->messages.size(), 1); // the warning, and no error dialog after it
+    const Dialogs::Message warning = m_dialogs->messages.constFirst();
+    QCOMPARE(warning.title, QStringLiteral("Warning"));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.text, QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM."));
+    QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(namesWhileWarning, redNames);
+    QCOMPARE(panelWhileWarning, QStringLiteral("Pokémon Red"));
+
+    QCOMPARE(rightPanel(), QStringLiteral("Invalid ROM"));
+    QCOMPARE(leftPanel(), Copyright);
+    verifyEditing(false);
+    verifyAllEmpty();
+    QVERIFY(!m_state->romImage);
+    QVERIFY(m_state->romName.isEmpty());
+}
+
+void TestMainWindow::unmatchedStartAndRotationOnFirstFile()
+{
+    RomFixture rom;
+    rom.start = 0x00;
+    rom.rotation[4] = 0x00;
+    open(write(QStringLiteral("a.gb"), rom));
+    QCOMPARE(start()->currentIndex(), -1);
+    QCOMPARE(rotation(5)->currentText(), QStringLiteral("Bulbasaur"));
+    QCOMPARE(rotation(4)->currentText(), QStringLiteral("Mew"));
+}
+
+void TestMainWindow::secondFileWithUnmatchedBytesKeepsEarlierValues()
+{
+    const RomFixture first;
+    open(write(QStringLiteral("first.gb"), first));
+    const QStringList firstNames = shownNames();
+
+    start()->setCurrentIndex(24);    // picked by hand
+    rotation(1)->setCurrentIndex(99); // picked by hand
+    RomFixture second;
+    second.withAllRecordBytes(0xFF);
+    open(write(QStringLiteral("second.gb"), second));
+
+    QCOMPARE(start()->currentIndex(), 24);
+    QCOMPARE(shownNames().mid(1), firstNames.mid(1));
+}
+
+void TestMainWindow::drawThenUnmatchedFileKeepsDraw()
+{
+    open(write(QStringLiteral("first.gb"), RomFixture()));
+    QTest::mouseClick(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom")), Qt::LeftButton);
+    const QStringList drawn = shownNames();
+
+    RomFixture unmatched;
+    unmatched.withAllRecordBytes(0x00);
+    open(write(QStringLiteral("second.gb"), unmatched));
+    QCOMPARE(shownNames(), drawn);
+
+    // The same file again, unsaved: its matching bytes win back their selectors.
+    RomFixture partly;
+    partly.start = 0x00;
+    open(write(QStringLiteral("third.gb"), partly));
+    QCOMPARE(start()->currentText(), drawn.constFirst());
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
+}
+
+void TestMainWindow::rejectionEmptiesStartSelector()
+{
+    open(write(QStringLiteral("red.gb"), RomFixture()));
+    RomFixture bad;
+    bad.version = 'b';
+    open(write(QStringLiteral("bad.gb"), bad));
+
+    RomFixture unmatchedStart;
+    unmatchedStart.start = 0xFF;
+    open(write(QStringLiteral("next.gb"), unmatchedStart));
+    QCOMPARE(start()->currentIndex(), -1);
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
+    verifyEditing(true);
+}
+
+void TestMainWindow::saveWritesWhatTheSelectorsShow()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    start()->setCurrentIndex(0);
+    rotation(1)->setCurrentIndex(82);
+    rotation(15)->setCurrentIndex(150);
+    save();
+
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const Dialogs::Message info = m_dialogs->messages.constFirst();
+    QCOMPARE(info.title, QStringLiteral("Information"));
+    QCOMPARE(info.icon, QMessageBox::Information);
+    QCOMPARE(info.text, QStringLiteral("Title screen data saved successfully!"));
+    QCOMPARE(info.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QByteArray expected = rom.bytes();
+    expected[StartSpeciesOffset] = char(0x99);
+    expected[RotationListOffset] = char(0x40);
+    expected[RotationListOffset + 14] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
+    // Saving leaves the window as it was.
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
+    verifyEditing(true);
+}
+
+void TestMainWindow::saveTwiceWritesTwice()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    save();
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    // Changed behind the program's back: the second save writes the whole image again.
+    QVERIFY(RomFixture().withAllRecordBytes(0x01).writeTo(file));
+    QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    QCOMPARE(m_dialogs->messages.size(), 2);
+}
+
+void TestMainWindow::saveKeepsStartByteWhenStartSelectorIsEmpty()
+{
+    RomFixture rom;
+    rom.start = 0x00;
+    rom.rotation[0] = 0xFF;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    save();
+    QByteArray expected = rom.bytes();
+    // The unmatched rotation byte takes the species its selector shows; the start byte,
+    // with nothing shown for it, stays.
+    expected[RotationListOffset] = char(SpeciesByteOf(0));
+    QCOMPARE(ReadWholeFile(file), expected);
+}
+
+void TestMainWindow::shortFileIsNotSaved()
+{
+    RomFixture rom;
+    rom.size = 0x4400;
+    const QString file = write(QStringLiteral("short.gb"), rom);
+    open(file);
+    verifyEditing(true);
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.constFirst().icon, QMessageBox::Critical);
+    QVERIFY(m_dialogs->messages.constFirst().text.contains(QStringLiteral("too short")));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+}
+
+void TestMainWindow::randomPresses()
+{
+    open(write(QStringLiteral("a.gb"), RomFixture()));
+    auto* button = m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shownNames(),
+             (QStringList{"Blastoise", "Farfetch'd", "Muk", "Lickitung", "Pinsir", "Cloyster",
+                          "Magikarp", "Magneton", "Tauros", "Kadabra", "Gengar", "Hypno",
+                          "Growlithe", "Machop", "Vileplume", "Vaporeon"}));
+
+    // Opening another file between presses does not restart the sequence.
+    open(write(QStringLiteral("b.gb"), RomFixture()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(rotation(4)->currentIndex(), 71);
+    QCOMPARE(rotation(8)->currentIndex(), 71);
+    QCOMPARE(rotation(4)->currentText(), QStringLiteral("Tentacool"));
+    QCOMPARE(start()->currentIndex(), 97);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(rotation(7)->currentText(), QStringLiteral("Lapras"));
+    QCOMPARE(rotation(8)->currentText(), QStringLiteral("Lapras"));
+    QCOMPARE(rotation(1)->currentIndex(), 3);
+    QCOMPARE(start()->currentIndex(), 101);
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
+}
+
+void TestMainWindow::unreadableFileWhileRedIsLoaded()
+{
+    const RomFixture rom;
+    open(write(QStringLiteral("red.gb"), rom));
+    const QStringList names = shownNames();
+
+    const QString missing = path(QStringLiteral("missing.gb"));
+    open(missing);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const Dialogs::Message error = m_dialogs->messages.constFirst();
+    QCOMPARE(error.title, QStringLiteral("Rotalyn"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.text, QStringLiteral("Unable to open file \"%1\".\r\r"
+                                        "Press OK to ignore and risk data corruption.\r"
+                                        "Press Cancel to kill the program.")
+                             .arg(QDir::toNativeSeparators(missing)));
+    QCOMPARE(error.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(error.defaultButton, QMessageBox::Ok);
+    QCOMPARE(error.escapeButton, QMessageBox::Cancel);
+
+    QCOMPARE(shownNames(), names);
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
+    verifyEditing(true);
+    QCOMPARE(m_state->romImage->bytes(), rom.bytes());
+}
+
+void TestMainWindow::saveAfterFailedPickStaysWithLoadedFile()
+{
+    const RomFixture rom;
+    const QString red = write(QStringLiteral("red.gb"), rom);
+    open(red);
+    open(path(QStringLiteral("missing.gb")));
+    rotation(2)->setCurrentIndex(150);
+    save();
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing.gb"))));
+    QCOMPARE(quint8(ReadWholeFile(red)[RotationListOffset + 1]), quint8(0x15));
+}
+
+void TestMainWindow::saveFailureShowsErrorAndKeepsFile()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    // The file replaced by a folder: it can no longer be created.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("a.gb")));
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages.constFirst().text.startsWith(
+        QStringLiteral("Unable to create file \"%1\".").arg(QDir::toNativeSeparators(file))));
+    QVERIFY(QFileInfo(file).isDir());
+    verifyEditing(true);
+}
+
+void TestMainWindow::readOnlyPickIsRefused()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0)
+        QSKIP("root may write any file, so no file reads as read-only here");
+#endif
+    const QString file = write(QStringLiteral("ro.gb"), RomFixture());
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    open(file);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const Dialogs::Message refusal = m_dialogs->messages.constFirst();
+    QCOMPARE(refusal.title, QStringLiteral("File is not writable"));
+    QCOMPARE(refusal.icon, QMessageBox::Critical);
+    QCOMPARE(refusal.text, QStringLiteral("The file \"%1\" is not writable.")
+                               .arg(QDir::toNativeSeparators(file)));
+    QCOMPARE(refusal.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    verifyEditing(false);
+    QVERIFY(!m_state->romImage);
+}
+
+void TestMainWindow::blankEntryDoesNothing()
+{
+    open(write(QStringLiteral("a.gb"), RomFixture()));
+    const QStringList names = shownNames();
+    action("mnuBreak")->trigger();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(shownNames(), names);
+    QVERIFY(m_main->isVisible());
+}
+
+void TestMainWindow::quitClosesWithoutAsking()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    rotation(3)->setCurrentIndex(10);
+    action("mnuQuit")->trigger();
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
