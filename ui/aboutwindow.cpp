@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "autosize.h"
 #include "browser.h"
 #include "errorhandling.h"
 #include "ui_aboutwindow.h"
@@ -17,6 +18,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
     ui->Label1->setText(QStringLiteral("Rotalyn v" ROTALYN_VERSION_SHORT));
     ui->Label2->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+        GrowToText(label);
 
     QFont linkFont(QStringLiteral("Calibri"));
     linkFont.setPixelSize(13);

@@ -5,6 +5,7 @@
 #include <QStringListModel>
 
 #include "aboutwindow.h"
+#include "autosize.h"
 #include "dialogs.h"
 #include "errorhandling.h"
 #include "ui_mainwindow.h"
@@ -69,14 +70,8 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
         selector->setCurrentIndex(-1);
     }
 
-    // The caption may be wider in the platform's font than in the design: it keeps its right
-    // edge beside the start selector and grows to the left.
-    const int captionWidth = ui->Label1->sizeHint().width();
-    if (captionWidth > ui->Label1->width()) {
-        const QRect designed = ui->Label1->geometry();
-        ui->Label1->setGeometry(designed.right() + 1 - captionWidth, designed.top(), captionWidth,
-                                designed.height());
-    }
+    // The caption stays beside the start selector and grows to the left where needed.
+    GrowToText(ui->Label1, KeepEdge::Right);
 
     ui->StatusBar1->setFixedHeight(StatusBarHeight);
     m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
