@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -62,6 +63,9 @@ private Q_SLOTS:
     void readOnlyPickIsRefused();
     void blankEntryDoesNothing();
     void quitClosesWithoutAsking();
+    void dropOpensLikeOpenRom();
+    void otherDropsAreRefused_data();
+    void otherDropsAreRefused();
 
 private:
     QComboBox* selector(const QString& name) const { return m_main->findChild<QComboBox*>(name); }
@@ -120,6 +124,22 @@ private:
         QCOMPARE(start()->currentIndex(), -1);
         for (int k = 1; k <= RotationLength; ++k)
             QCOMPARE(rotation(k)->currentIndex(), -1);
+    }
+
+    // Sends a drag carrying the URLs and drops it if it was accepted; tells whether it was.
+    bool drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(200, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_main.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_main.get(), &dropEvent);
+        QCoreApplication::processEvents();
+        return dropEvent.isAccepted();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -595,6 +615,46 @@ void TestMainWindow::quitClosesWithoutAsking()
     QVERIFY(!m_main->isVisible());
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(ReadWholeFile(file), rom.bytes());
+}
+
+void TestMainWindow::dropOpensLikeOpenRom()
+{
+    RomFixture blue;
+    blue.version = 'B';
+    QVERIFY(drop({QUrl::fromLocalFile(write(QStringLiteral("blue.GBC"), blue))}));
+    QTRY_COMPARE(rightPanel(), QStringLiteral("Pokémon Blue"));
+    verifyEditing(true);
+    QVERIFY(m_dialogs->fileRequests.isEmpty());
+
+    RomFixture bad;
+    bad.version = 'x';
+    QVERIFY(drop({QUrl::fromLocalFile(write(QStringLiteral("bad.gb"), bad))}));
+    QTRY_COMPARE(rightPanel(), QStringLiteral("Invalid ROM"));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("Warning"));
+
+    QVERIFY(drop({QUrl::fromLocalFile(path(QStringLiteral("missing.gb")))}));
+    QTRY_COMPARE(m_dialogs->messages.size(), 2);
+    QVERIFY(m_dialogs->messages.constLast().text.startsWith(QStringLiteral("Unable to open file")));
+}
+
+void TestMainWindow::otherDropsAreRefused_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::newRow("other extension") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
+    QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.gb")),
+                                              QUrl::fromLocalFile(QStringLiteral("/tmp/b.gb"))};
+    QTest::newRow("not a local file") << QList<QUrl>{QUrl(QStringLiteral("http://a.example/a.gb"))};
+    QTest::newRow("nothing") << QList<QUrl>{};
+}
+
+void TestMainWindow::otherDropsAreRefused()
+{
+    QFETCH(QList<QUrl>, urls);
+    QVERIFY(!drop(urls));
+    QCoreApplication::processEvents();
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
 }
 
 QTEST_MAIN(TestMainWindow)

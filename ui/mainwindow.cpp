@@ -1,6 +1,9 @@
 #include "mainwindow.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QStringListModel>
 
@@ -37,6 +40,18 @@ QStringListModel* SpeciesModel(QObject* parent)
     for (DisplayIndex i = 0; i < SpeciesCount; ++i)
         names << SpeciesNameOf(i);
     return new QStringListModel(names, parent);
+}
+
+// The one cartridge file a drop carries, or an empty string.
+QString DroppedRomFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("gb") && suffix != QLatin1String("gbc"))
+        return {};
+    return path;
 }
 
 std::optional<DisplayIndex> Shown(const QComboBox* selector)
@@ -83,6 +98,7 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                  ui->MainMenu1->sizeHint().height() + ui->centralwidget->maximumHeight() +
                      StatusBarHeight);
     move(DesignedPosition);
+    setAcceptDrops(true);
 
     connect(ui->mnuOpen, &QAction::triggered, this, [this] { RunCommand([this] { mnuOpenClick(); }); });
     connect(ui->mnuSave, &QAction::triggered, this, [this] { RunCommand([this] { mnuSaveClick(); }); });
@@ -103,8 +119,12 @@ void TfrmMain::mnuOpenClick()
         request.directory = QFileInfo(m_chosenPath).absolutePath();
 
     const QString fileName = Dialogs::GetOpenFileName(this, request);
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        OpenChosenFile(fileName);
+}
+
+void TfrmMain::OpenChosenFile(const QString& fileName)
+{
     m_chosenPath = fileName;
 
     const QFileInfo chosen(fileName);
@@ -120,6 +140,28 @@ void TfrmMain::mnuOpenClick()
         return;
     }
     OpenRomFile(fileName);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedRomFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event)
+{
+    const QString fileName = DroppedRomFile(event->mimeData());
+    if (fileName.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag source waits for the drop to end; boxes the command shows come after it.
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { RunCommand([&] { OpenChosenFile(fileName); }); },
+        Qt::QueuedConnection);
 }
 
 void TfrmMain::OpenRomFile(const QString& fileName)

@@ -32,10 +32,15 @@ public:
     // Help > About shows this window; it is created after the main window.
     void SetAboutWindow(TfrmAbout* about) { m_about = about; }
 
-    // Open ROM... past its dialog: reads the file and shows it, or rejects it.
-    void OpenRomFile(const QString& fileName);
+    // Open ROM... past its dialog, for a chosen or dropped path.
+    void OpenChosenFile(const QString& fileName);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void OpenRomFile(const QString& fileName);
     void LoadData();
     void SaveChanges();
     void Randomise();
