@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xauth)
+    packages+=(xauth binutils-mingw-w64-x86-64 python3-pefile desktop-file-utils appstream
+               dpkg-dev file)
 fi
 
 missing=()

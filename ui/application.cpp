@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "errorhandling.h"
+#include "version.h"
 
 RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -23,6 +24,9 @@ void SetUpApplication(QApplication& app)
     app.setApplicationName(QStringLiteral("Rotalyn"));
     app.setApplicationDisplayName(QStringLiteral("Rotalyn"));
     app.setOrganizationName(QStringLiteral("Tolvern"));
+    app.setApplicationVersion(QStringLiteral(ROTALYN_VERSION));
+    // Lets the desktop match the window to the installed menu entry and its icon.
+    app.setDesktopFileName(QStringLiteral("example.tolvern.Rotalyn"));
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/rotalyn.png")));
     // The link's font is metric-compatible with this free one, where the original is missing.
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Validates the desktop files, installs to a prefix, builds the Debian package and checks
+# its contents. As root (as in CI) it also installs the package and starts the installed
+# program headless, long enough to see that it comes up.
+set -euo pipefail
+build_dir=$1
+source_dir=$2
+app_id=example.tolvern.Rotalyn
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+desktop-file-validate "$source_dir/resources/platform/linux/$app_id.desktop"
+appstreamcli validate --no-net "$source_dir/resources/platform/linux/$app_id.metainfo.xml"
+
+expected=(
+    bin/rotalyn
+    share/applications/$app_id.desktop
+    share/metainfo/$app_id.metainfo.xml
+)
+for size in 16 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+
+cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+for f in "${expected[@]}"; do
+    [[ -f "$work/prefix/$f" ]] || { echo "install lacks $f"; exit 1; }
+done
+
+(cd "$work" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" >/dev/null)
+deb=$(ls "$work"/rotalyn_*.deb)
+contents=$(dpkg-deb -c "$deb")
+for f in "${expected[@]}"; do
+    grep -q "\./usr/$f\$" <<<"$contents" || { echo "package lacks /usr/$f"; exit 1; }
+done
+[[ $(dpkg-deb -f "$deb" Package) == rotalyn ]]
+[[ $(dpkg-deb -f "$deb" Version) == 1.1.0 ]]
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package does not depend on Qt"; exit 1; }
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "not root: the package was built and checked, not installed"
+    exit 0
+fi
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+dpkg -L rotalyn | grep -q "/usr/share/applications/$app_id.desktop"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/rotalyn >"$work/out.txt" 2>&1 || status=$?
+dpkg -r rotalyn >/dev/null
+if [[ $status -ne 124 ]]; then
+    echo "the installed program ended by itself with status $status:"
+    cat "$work/out.txt"
+    exit 1
+fi
+echo "package built, installed, started and removed"
