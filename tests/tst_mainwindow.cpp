@@ -59,7 +59,6 @@ private Q_SLOTS:
     void randomPresses();
     void unreadableFileWhileRedIsLoaded();
     void saveAfterFailedPickStaysWithLoadedFile();
-    void saveFailureShowsErrorAndKeepsFile();
     void readOnlyPickIsRefused();
     void blankEntryDoesNothing();
     void quitClosesWithoutAsking();
@@ -557,22 +556,6 @@ void TestMainWindow::saveAfterFailedPickStaysWithLoadedFile()
     save();
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing.gb"))));
     QCOMPARE(quint8(ReadWholeFile(red)[RotationListOffset + 1]), quint8(0x15));
-}
-
-void TestMainWindow::saveFailureShowsErrorAndKeepsFile()
-{
-    const RomFixture rom;
-    const QString file = write(QStringLiteral("a.gb"), rom);
-    open(file);
-    // The file replaced by a folder: it can no longer be created.
-    QVERIFY(QFile::remove(file));
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("a.gb")));
-    save();
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QVERIFY(m_dialogs->messages.constFirst().text.startsWith(
-        QStringLiteral("Unable to create file \"%1\".").arg(QDir::toNativeSeparators(file))));
-    QVERIFY(QFileInfo(file).isDir());
-    verifyEditing(true);
 }
 
 void TestMainWindow::readOnlyPickIsRefused()

@@ -1,0 +1,194 @@
+// Prints how fast Rotalyn opens, saves, starts and draws, each beside a floor measured in
+// the same run: the plain operation that the feature cannot beat.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "titlescreen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs a and b alternately, so that both see the same machine, and returns their medians
+// in milliseconds.
+std::pair<double, double> Compare(int rounds, const std::function<void()>& a,
+                                  const std::function<void()>& b)
+{
+    std::vector<double> ta, tb;
+    for (int i = 0; i < rounds; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const auto start = Clock::now();
+            (which == 0 ? a : b)();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            (which == 0 ? ta : tb).push_back(ms);
+        }
+    }
+    return {Median(ta), Median(tb)};
+}
+
+void Report(const char* what, double value, const char* floorName, double floor, double target)
+{
+    const double ratio = value / floor;
+    std::printf("%-34s %9.3f ms   %-30s %9.3f ms   ratio %5.2f  (target %.1f) %s\n", what, value,
+                floorName, floor, ratio, target, ratio <= target ? "ok" : "MISSED");
+}
+
+QByteArray RedImage(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + 3) & 0xFF);
+    bytes[VersionByteOffset] = 'R';
+    bytes[StartSpeciesOffset] = char(0x99);
+    for (int k = 0; k < RotationLength; ++k)
+        bytes[RotationListOffset + k] = char(SpeciesByteOf(k));
+    return bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The same durability work as a safe save: a new file, its data synced, renamed over.
+void WriteNewAndRename(const QString& path, const QByteArray& bytes)
+{
+    const QString temp = path + QStringLiteral(".new");
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        qFatal("cannot write %s", qPrintable(temp));
+#ifdef Q_OS_UNIX
+    ::fdatasync(file.handle());
+#endif
+    file.close();
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+        qFatal("cannot rename");
+}
+
+void FileBenchmarks(const QTemporaryDir& dir)
+{
+    Dialogs::SetMessageResponder([](const Dialogs::Message&) { return QMessageBox::Ok; });
+    for (int mib : {1, 8}) {
+        const QByteArray bytes = RedImage(mib * 1024 * 1024);
+        const QString rom = dir.filePath(QStringLiteral("rom%1.gb").arg(mib));
+        const QString plain = dir.filePath(QStringLiteral("plain%1.gb").arg(mib));
+        WriteFile(rom, bytes);
+        WriteFile(plain, bytes);
+
+        RomState state;
+        TfrmMain window(state);
+        const auto [open, read] = Compare(
+            40, [&] { window.OpenChosenFile(rom); },
+            [&] {
+                QFile file(rom);
+                file.open(QIODevice::ReadOnly);
+                volatile qsizetype n = file.readAll().size();
+                (void)n;
+            });
+        const QByteArray label = QStringLiteral("open and show, %1 MiB").arg(mib).toUtf8();
+        Report(label.constData(), open, "one plain read", read, 1.5);
+
+        QAction* saveAction = window.findChild<QAction*>(QStringLiteral("mnuSave"));
+        const auto [save, write] = Compare(
+            20, [&] { saveAction->trigger(); }, [&] { WriteNewAndRename(plain, bytes); });
+        const QByteArray saveLabel = QStringLiteral("save, %1 MiB").arg(mib).toUtf8();
+        Report(saveLabel.constData(), save, "write new, sync, rename", write, 1.5);
+    }
+    Dialogs::SetMessageResponder({});
+}
+
+#ifdef Q_OS_UNIX
+// Wall time and peak resident memory of one run of the probe.
+std::pair<double, long> RunProbe(const QByteArray& probe, const char* which)
+{
+    const char* argv[] = {probe.constData(), which, nullptr};
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, probe.constData(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        qFatal("cannot start the probe");
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("the probe failed");
+    return {ms, usage.ru_maxrss};
+}
+
+void StartUpBenchmarks(const QByteArray& probe)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<double> full, bare;
+    std::vector<double> fullKiB, bareKiB;
+    for (int i = 0; i < 20; ++i) {
+        const auto [fm, fk] = RunProbe(probe, "rotalyn");
+        const auto [bm, bk] = RunProbe(probe, "bare");
+        full.push_back(fm);
+        bare.push_back(bm);
+        fullKiB.push_back(double(fk));
+        bareKiB.push_back(double(bk));
+    }
+    Report("start-up to the main window shown", Median(full), "a bare window with a label",
+           Median(bare), 1.3);
+    const double fk = Median(fullKiB) / 1024.0, bk = Median(bareKiB) / 1024.0;
+    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target 1.2) %s\n",
+                "peak memory of the started program", fk, "a bare window with a label", bk,
+                fk / bk, fk / bk <= 1.2 ? "ok" : "MISSED");
+}
+#endif
+
+void DrawBenchmark()
+{
+    RandomGenerator generator;
+    Selections selections{};
+    constexpr int Presses = 100000;
+    const auto start = Clock::now();
+    for (int i = 0; i < Presses; ++i)
+        DrawSelections(generator, selections);
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%-34s %9.0f presses per second (%d presses in %.3f s; last start %d)\n",
+                "Randomise! without the widgets", Presses / s, Presses, s,
+                selections[StartSelectionPosition]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    FileBenchmarks(dir);
+#ifdef Q_OS_UNIX
+    StartUpBenchmarks(QFile::encodeName(QStringLiteral(STARTUP_PROBE)));
+#endif
+    DrawBenchmark();
+    return 0;
+}
