@@ -10,14 +10,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-extern char** environ;
 #endif
 
 #include "dialogs.h"
@@ -124,45 +121,44 @@ void FileBenchmarks(const QTemporaryDir& dir)
     Dialogs::SetMessageResponder({});
 }
 
-#ifdef Q_OS_UNIX
-// Wall time and peak resident memory of one run of the probe.
-std::pair<double, long> RunProbe(const QByteArray& probe, const char* which)
+// Wall time of one run of the probe, and the peak memory it reports for itself.
+std::pair<double, double> RunProbe(const QString& probe, const QString& which)
 {
-    const char* argv[] = {probe.constData(), which, nullptr};
+    QProcess process;
     const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, probe.constData(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        qFatal("cannot start the probe");
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    process.start(probe, {which});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("the probe failed");
-    return {ms, usage.ru_maxrss};
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const QByteArray out = process.readAllStandardOutput();
+    const qsizetype at = out.indexOf("peak-kib ");
+    const double kib = at < 0 ? 0.0 : out.mid(at + 9).trimmed().toDouble();
+    return {ms, kib};
 }
 
-void StartUpBenchmarks(const QByteArray& probe)
+void StartUpBenchmarks(const QString& probe)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<double> full, bare;
     std::vector<double> fullKiB, bareKiB;
     for (int i = 0; i < 20; ++i) {
-        const auto [fm, fk] = RunProbe(probe, "rotalyn");
-        const auto [bm, bk] = RunProbe(probe, "bare");
+        const auto [fm, fk] = RunProbe(probe, QStringLiteral("rotalyn"));
+        const auto [bm, bk] = RunProbe(probe, QStringLiteral("bare"));
         full.push_back(fm);
         bare.push_back(bm);
-        fullKiB.push_back(double(fk));
-        bareKiB.push_back(double(bk));
+        fullKiB.push_back(fk);
+        bareKiB.push_back(bk);
     }
     Report("start-up to the main window shown", Median(full), "a bare window with a label",
            Median(bare), 1.3);
     const double fk = Median(fullKiB) / 1024.0, bk = Median(bareKiB) / 1024.0;
+    if (bk <= 0) {
+        std::printf("peak memory: not measured on this platform\n");
+        return;
+    }
     std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target 1.2) %s\n",
                 "peak memory of the started program", fk, "a bare window with a label", bk,
                 fk / bk, fk / bk <= 1.2 ? "ok" : "MISSED");
 }
-#endif
 
 void DrawBenchmark()
 {
@@ -186,9 +182,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     FileBenchmarks(dir);
-#ifdef Q_OS_UNIX
-    StartUpBenchmarks(QFile::encodeName(QStringLiteral(STARTUP_PROBE)));
-#endif
+    StartUpBenchmarks(QStringLiteral(STARTUP_PROBE));
     DrawBenchmark();
     return 0;
 }

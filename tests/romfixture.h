@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 
 #include <QByteArray>
@@ -8,6 +9,10 @@
 #include <QString>
 
 #include "titlescreen.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 // A cartridge image built in code: only the bytes at known offsets matter.
 struct RomFixture {
@@ -53,3 +58,23 @@ inline QByteArray ReadWholeFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+#ifdef Q_OS_UNIX
+// Runs body while no file may grow past limit bytes, as on a disk that runs full; writes
+// past it fail instead of killing the process.
+template <typename Body> bool WithFileSizeLimit(rlim_t limit, Body body)
+{
+    rlimit saved{};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return false;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    const bool set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    if (set)
+        body();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return set;
+}
+#endif

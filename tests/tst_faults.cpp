@@ -1,15 +1,9 @@
 // Faults around a real window: each shows its message and loses nothing.
-#include <csignal>
-
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 #include "application.h"
 #include "dialogrecorder.h"
@@ -147,15 +141,7 @@ void TestFaults::diskFullMidSave()
     m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
 
     // A file size limit makes the disk "full" half-way through the new file.
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 512 * 1024;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    save();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    QVERIFY(WithFileSizeLimit(512 * 1024, [&] { save(); }));
 
     QVERIFY(lastText().startsWith(QStringLiteral("Stream write error.\r\r")));
     QCOMPARE(ReadWholeFile(file), rom.bytes());

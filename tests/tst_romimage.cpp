@@ -1,11 +1,8 @@
-#include <csignal>
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -301,15 +298,9 @@ void TestRomImage::saveRunningOutOfRoomKeepsOldFile()
     larger.version = 'B';
     const RomImage image(larger.bytes());
 
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 300 * 1024;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const QString message = MessageOf([&] { image.SaveRomImage(path("a.gb")); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QString message;
+    QVERIFY(WithFileSizeLimit(300 * 1024,
+                              [&] { message = MessageOf([&] { image.SaveRomImage(path("a.gb")); }); }));
 
     QCOMPARE(message, QStringLiteral("Stream write error"));
     QCOMPARE(ReadWholeFile(path("a.gb")), old.bytes());

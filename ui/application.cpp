@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QIcon>
 
+#include "aboutwindow.h"
 #include "errorhandling.h"
+#include "mainwindow.h"
 #include "version.h"
 
 RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -30,4 +32,20 @@ void SetUpApplication(QApplication& app)
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/rotalyn.png")));
     // The link's font is metric-compatible with this free one, where the original is missing.
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+}
+
+int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown)
+{
+    RomState state;
+    RotalynApplication app(argc, argv);
+    SetUpApplication(app);
+
+    TfrmMain frmMain(state);
+    TfrmAbout frmAbout;
+    frmMain.SetAboutWindow(&frmAbout);
+    frmMain.show();
+    if (shown)
+        shown(app);
+    app.exec();
+    return 0;
 }

@@ -13,5 +13,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+#include <functional>
+
+// The whole program: start-up, the two windows, the event loop; always returns 0. A probe
+// may act once the main window is shown.
+int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown = {});
+
 // Title, icon and fonts, for the program and for tests that build its windows.
 void SetUpApplication(QApplication& app);

@@ -64,13 +64,12 @@ void ReportCurrentError() noexcept
         const QString message = MessageOfCurrentError();
         qCCritical(lcErrors).noquote() << "Error escaped a command:" << message;
 
-        Dialogs::Message box;
-        box.icon = QMessageBox::Critical;
-        box.title = QApplication::applicationDisplayName();
-        box.text = ErrorDialogText(message);
-        box.buttons = QMessageBox::Ok | QMessageBox::Cancel;
-        box.defaultButton = QMessageBox::Ok;
-        box.escapeButton = QMessageBox::Cancel;
+        const Dialogs::Message box{.icon = QMessageBox::Critical,
+                                   .title = QApplication::applicationDisplayName(),
+                                   .text = ErrorDialogText(message),
+                                   .buttons = QMessageBox::Ok | QMessageBox::Cancel,
+                                   .defaultButton = QMessageBox::Ok,
+                                   .escapeButton = QMessageBox::Cancel};
         if (Dialogs::ShowMessage(QApplication::activeWindow(), box) != QMessageBox::Ok)
             g_programEnd();
     } catch (...) {

@@ -129,14 +129,12 @@ void TfrmMain::OpenChosenFile(const QString& fileName)
 
     const QFileInfo chosen(fileName);
     if (chosen.exists() && !chosen.isWritable()) {
-        Dialogs::Message refusal;
-        refusal.icon = QMessageBox::Critical;
-        refusal.title = QStringLiteral("File is not writable");
-        refusal.text = QStringLiteral("The file \"%1\" is not writable.")
-                           .arg(QDir::toNativeSeparators(fileName));
-        refusal.buttons = QMessageBox::Cancel;
-        refusal.escapeButton = QMessageBox::Cancel;
-        Dialogs::ShowMessage(this, refusal);
+        Dialogs::ShowMessage(this, {.icon = QMessageBox::Critical,
+                                    .title = QStringLiteral("File is not writable"),
+                                    .text = QStringLiteral("The file \"%1\" is not writable.")
+                                                .arg(QDir::toNativeSeparators(fileName)),
+                                    .buttons = QMessageBox::Cancel,
+                                    .escapeButton = QMessageBox::Cancel});
         return;
     }
     OpenRomFile(fileName);
@@ -185,12 +183,10 @@ void TfrmMain::Accept()
 void TfrmMain::Reject()
 {
     m_romPath.clear();
-    Dialogs::Message warning;
-    warning.icon = QMessageBox::Warning;
-    warning.title = QStringLiteral("Warning");
-    warning.text = QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM.");
-    warning.buttons = QMessageBox::Ok;
-    Dialogs::ShowMessage(this, warning);
+    Dialogs::ShowMessage(
+        this, {.icon = QMessageBox::Warning,
+               .title = QStringLiteral("Warning"),
+               .text = QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM.")});
 
     m_romPanel->setText(InvalidRomText);
     SetEditingEnabled(false);
@@ -251,12 +247,9 @@ void TfrmMain::SaveChanges()
     WriteTitleScreenRecord(*m_state.romImage, record);
     m_state.romImage->SaveRomImage(m_romPath);
 
-    Dialogs::Message done;
-    done.icon = QMessageBox::Information;
-    done.title = QStringLiteral("Information");
-    done.text = QStringLiteral("Title screen data saved successfully!");
-    done.buttons = QMessageBox::Ok;
-    Dialogs::ShowMessage(this, done);
+    Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
+                                .title = QStringLiteral("Information"),
+                                .text = QStringLiteral("Title screen data saved successfully!")});
 }
 
 void TfrmMain::btnRandomClick()
