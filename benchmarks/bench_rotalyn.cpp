@@ -21,7 +21,8 @@
 #include "mainwindow.h"
 #include "titlescreen.h"
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -41,7 +42,8 @@ std::pair<double, double> Compare(int rounds, const std::function<void()>& a,
         for (int which = 0; which < 2; ++which) {
             const auto start = Clock::now();
             (which == 0 ? a : b)();
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             (which == 0 ? ta : tb).push_back(ms);
         }
     }
@@ -156,8 +158,8 @@ void StartUpBenchmarks(const QString& probe)
         return;
     }
     std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target 1.2) %s\n",
-                "peak memory of the started program", fk, "a bare window with a label", bk,
-                fk / bk, fk / bk <= 1.2 ? "ok" : "MISSED");
+                "peak memory of the started program", fk, "a bare window with a label", bk, fk / bk,
+                fk / bk <= 1.2 ? "ok" : "MISSED");
 }
 
 void DrawBenchmark()

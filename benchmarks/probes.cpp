@@ -10,7 +10,8 @@
 
 #include "application.h"
 
-namespace {
+namespace
+{
 
 // The peak resident memory of this process image (Linux), on standard output.
 void PrintPeakMemory()

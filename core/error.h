@@ -6,7 +6,8 @@
 #include <QString>
 
 // A failure whose message is already the text the user must read.
-class RotalynError : public std::exception {
+class RotalynError : public std::exception
+{
 public:
     explicit RotalynError(QString message)
         : m_message(std::move(message)), m_utf8(m_message.toUtf8())

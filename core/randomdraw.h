@@ -8,7 +8,8 @@
 
 // MT19937, seeded with 0 at its first draw and never reseeded: every run draws the
 // same sequence.
-class RandomGenerator {
+class RandomGenerator
+{
 public:
     std::uint32_t NextWord();
 

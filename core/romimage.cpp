@@ -15,7 +15,8 @@
 
 #include "error.h"
 
-namespace {
+namespace
+{
 
 QString Quoted(const QString& fileName)
 {
@@ -41,7 +42,8 @@ void OpenRegularFileForReading(QFile& file, const QString& fileName)
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         ThrowOpenError(fileName);
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -7,7 +7,8 @@
 #include <QString>
 
 // A whole cartridge file held in memory. Its size is a signed 32-bit count.
-class RomImage {
+class RomImage
+{
 public:
     RomImage() = default;
     explicit RomImage(QByteArray bytes) : m_bytes(std::move(bytes)) {}

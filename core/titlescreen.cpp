@@ -48,7 +48,8 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
     return version;
 }
 
-namespace {
+namespace
+{
 
 std::optional<DisplayIndex> SpeciesAt(const RomImage& image, std::int32_t offset)
 {

@@ -12,7 +12,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-namespace {
+namespace
+{
 
 const QColor Red(0xD6, 0x2F, 0x2F);
 const QColor Blue(0x2B, 0x5C, 0xC8);
@@ -167,7 +168,8 @@ QImage OpenPicture()
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0x8A, 0x62, 0x10), 1));
     p.setBrush(QColor(0xE8, 0xB8, 0x3A));
-    p.drawPolygon(QPolygonF{{1.5, 4.5}, {5.5, 4.5}, {6.5, 5.5}, {12.5, 5.5}, {12.5, 14.5}, {1.5, 14.5}});
+    p.drawPolygon(
+        QPolygonF{{1.5, 4.5}, {5.5, 4.5}, {6.5, 5.5}, {12.5, 5.5}, {12.5, 14.5}, {1.5, 14.5}});
     p.setBrush(QColor(0xF8, 0xD8, 0x6A));
     p.drawPolygon(QPolygonF{{3.5, 8.5}, {15.0, 8.5}, {12.5, 14.5}, {1.5, 14.5}});
     DrawGreenArrow(p, {9.0, 7.0}, {13.0, 2.0});

@@ -8,7 +8,8 @@
 #include "dialogs.h"
 
 // Answers the program's dialogs in place of a person and remembers what was shown.
-class DialogRecorder {
+class DialogRecorder
+{
 public:
     DialogRecorder()
     {

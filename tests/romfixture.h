@@ -18,7 +18,7 @@
 struct RomFixture {
     char version = 'R';
     std::int32_t size = 0x8000;
-    std::uint8_t start = 0x99;                // Bulbasaur
+    std::uint8_t start = 0x99; // Bulbasaur
     std::array<std::uint8_t, RotationLength> rotation{
         0xB0, 0xB1, 0x54, 0x15, 0x83, 0x01, 0x2A, 0x40, 0x0F, 0x03, 0xBE, 0x85, 0x16, 0x13, 0x4C};
 

@@ -13,7 +13,8 @@
 #include "linklabel.h"
 #include "mainwindow.h"
 
-namespace {
+namespace
+{
 
 const QString Address = QString::fromLatin1(HomePageAddress);
 
@@ -26,7 +27,8 @@ void CaptureMessages(QtMsgType, const QMessageLogContext&, const QString& messag
 
 } // namespace
 
-class TestAboutWindow : public QObject {
+class TestAboutWindow : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -95,9 +97,10 @@ QString TestAboutWindow::makeOpener(const QString& folder, const QString& tag) c
     QFile script(QDir(folder).filePath(name));
     if (!script.open(QIODevice::WriteOnly))
         qFatal("cannot write the opener");
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%1 %s\\n' \"$a\" >> '%2'; done\n")
-                     .arg(tag, log)
-                     .toUtf8());
+    script.write(
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%1 %s\\n' \"$a\" >> '%2'; done\n")
+            .arg(tag, log)
+            .toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return log;
@@ -109,12 +112,14 @@ void TestAboutWindow::substitution_data()
     QTest::addColumn<QString>("substituted");
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("Windows URL handler")
-        << "url.dll,FileProtocolHandler %s" << "url.dll,FileProtocolHandler " + Address
+        << "url.dll,FileProtocolHandler %s"
+        << "url.dll,FileProtocolHandler " + Address
         << QStringList{QStringLiteral("url.dll,FileProtocolHandler"), Address};
-    QTest::newRow("ends in the placeholder") << "--new-window %s" << "--new-window " + Address
-                                             << QStringList{QStringLiteral("--new-window"), Address};
-    QTest::newRow("no browser: in double quotes") << "\"%s\"" << "\"" + Address + "\""
-                                                  << QStringList{Address};
+    QTest::newRow("ends in the placeholder")
+        << "--new-window %s"
+        << "--new-window " + Address << QStringList{QStringLiteral("--new-window"), Address};
+    QTest::newRow("no browser: in double quotes") << "\"%s\""
+                                                  << "\"" + Address + "\"" << QStringList{Address};
     QTest::newRow("two placeholders: only the first")
         << "%s %s" << Address + " %s" << QStringList{Address, QStringLiteral("%s")};
 }
@@ -137,7 +142,8 @@ void TestAboutWindow::window()
     QCOMPARE(m_about->windowTitle(), QStringLiteral("About"));
     QCOMPARE(m_about->size(), QSize(388, 210));
     QCOMPARE(m_about->minimumSize(), m_about->maximumSize());
-    QVERIFY(!(m_about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(m_about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!m_about->windowIcon().isNull());
 
     struct Control {
@@ -157,10 +163,12 @@ void TestAboutWindow::window()
     for (const Control& c : controls) {
         auto* widget = m_about->findChild<QWidget*>(QString::fromLatin1(c.name));
         QVERIFY2(widget, c.name);
-        if (qobject_cast<QLabel*>(widget) && widget->objectName().startsWith(QLatin1String("Label"))) {
+        if (qobject_cast<QLabel*>(widget) &&
+            widget->objectName().startsWith(QLatin1String("Label"))) {
             // A label may grow right and down to fit the platform's font, never shrink.
             QCOMPARE(widget->pos(), c.geometry.topLeft());
-            QVERIFY(widget->width() >= c.geometry.width() && widget->height() >= c.geometry.height());
+            QVERIFY(widget->width() >= c.geometry.width() &&
+                    widget->height() >= c.geometry.height());
             QVERIFY(widget->geometry().right() < m_about->width());
         } else {
             QCOMPARE(widget->geometry(), c.geometry);
@@ -177,8 +185,11 @@ void TestAboutWindow::window()
              (QStringList{QStringLiteral("A tool to edit which Pokémon that appear"),
                           QStringLiteral("in rotation on the titlescreen in Pokémon"),
                           QStringLiteral("Red and Blue ROMs.")}));
-    QVERIFY(m_about->findChild<QLabel*>(QStringLiteral("Label2"))->text().contains(QStringLiteral("Tolvern")));
-    QCOMPARE(m_about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().size(), QSize(93, 118));
+    QVERIFY(m_about->findChild<QLabel*>(QStringLiteral("Label2"))
+                ->text()
+                .contains(QStringLiteral("Tolvern")));
+    QCOMPARE(m_about->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().size(),
+             QSize(93, 118));
 
     auto* link = m_about->findChild<LinkLabel*>(QStringLiteral("txtURL"));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
@@ -230,7 +241,8 @@ void TestAboutWindow::okHidesAndHelpAboutShowsTheSameWindow()
     about->trigger();
     QVERIFY(!m_about->isVisible());
     QCOMPARE(shown, 2);
-    QCOMPARE(m_about->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Rotalyn v1.1"));
+    QCOMPARE(m_about->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Rotalyn v1.1"));
 }
 
 void TestAboutWindow::clickStartsTheOpenerEachTimeAfterItsOwnLookup()
@@ -252,8 +264,8 @@ void TestAboutWindow::clickStartsTheOpenerEachTimeAfterItsOwnLookup()
     clickLink();
     qInstallMessageHandler(previous);
 
-    QTRY_COMPARE(Lines(log), (QStringList{QStringLiteral("one ") + Address,
-                                          QStringLiteral("two ") + Address}));
+    QTRY_COMPARE(Lines(log),
+                 (QStringList{QStringLiteral("one ") + Address, QStringLiteral("two ") + Address}));
     QCOMPARE(g_logged, (QStringList{QStringLiteral("Path=%1/xdg-open Params=%s").arg(first),
                                     QStringLiteral("Path=%1/xdg-open Params=%s").arg(second)}));
 }
@@ -279,7 +291,8 @@ void TestAboutWindow::noBrowserRaisesTheStartErrorAndKeepsTheWindow()
     const QString folder = m_dir->filePath(QStringLiteral("bin"));
     const QString log = makeOpener(folder, QStringLiteral("again"));
     qputenv("PATH", QFile::encodeName(folder));
-    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("Path=%1/xdg-open Params=%s").arg(folder)));
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(QStringLiteral("Path=%1/xdg-open Params=%s").arg(folder)));
     clickLink();
     QTRY_COMPARE(Lines(log), QStringList{QStringLiteral("again ") + Address});
     QCOMPARE(dialogs.messages.size(), 1);

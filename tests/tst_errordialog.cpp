@@ -9,7 +9,8 @@
 #include "error.h"
 #include "errorhandling.h"
 
-namespace {
+namespace
+{
 
 int g_programEnds = 0;
 void CountProgramEnd()
@@ -18,7 +19,8 @@ void CountProgramEnd()
 }
 
 // An object whose event handler fails, as a command run from an event would.
-class FailingReceiver : public QObject {
+class FailingReceiver : public QObject
+{
 public:
     bool event(QEvent* e) override
     {
@@ -35,7 +37,8 @@ void ThrowStreamError()
 
 } // namespace
 
-class TestErrorDialog : public QObject {
+class TestErrorDialog : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -67,11 +70,16 @@ void TestErrorDialog::text_data()
     QTest::addColumn<QString>("firstLine");
     QTest::newRow("path in quotes") << "Unable to open file \"C:\\a.gb\""
                                     << "Unable to open file \"C:\\a.gb\".";
-    QTest::newRow("plain") << "Stream read error" << "Stream read error.";
-    QTest::newRow("already ends in a full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation mark") << "Oops!" << "Oops!.";
-    QTest::newRow("question mark") << "Why?" << "Why?.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "Stream read error"
+                           << "Stream read error.";
+    QTest::newRow("already ends in a full stop") << "Done."
+                                                 << "Done.";
+    QTest::newRow("exclamation mark") << "Oops!"
+                                      << "Oops!.";
+    QTest::newRow("question mark") << "Why?"
+                                   << "Why?.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestErrorDialog::text()
@@ -143,7 +151,8 @@ void TestErrorDialog::errorFromAnEventHandlerReachesTheDialog()
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&receiver, &event);
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.constFirst().text, ErrorDialogText(QStringLiteral("Stream read error")));
+    QCOMPARE(dialogs.messages.constFirst().text,
+             ErrorDialogText(QStringLiteral("Stream read error")));
     QCOMPARE(g_programEnds, 0);
 }
 

@@ -11,7 +11,8 @@
 #include "mainwindow.h"
 #include "romfixture.h"
 
-class TestFaults : public QObject {
+class TestFaults : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:

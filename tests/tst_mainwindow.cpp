@@ -21,7 +21,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 const QString Copyright = QString::fromUtf8(ROTALYN_COPYRIGHT);
 
@@ -32,7 +33,8 @@ QString RotationName(int k)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -249,7 +251,7 @@ void TestMainWindow::menus()
     QCOMPARE(file->title(), QStringLiteral("&File"));
     QCOMPARE(help->title(), QStringLiteral("&Help"));
     QCOMPARE(file->actions(), (QList<QAction*>{action("mnuOpen"), action("mnuSave"),
-                                                action("mnuBreak"), action("mnuQuit")}));
+                                               action("mnuBreak"), action("mnuQuit")}));
     QCOMPARE(help->actions(), QList<QAction*>{action("mnuAbout")});
     QVERIFY(!action("mnuBreak")->isSeparator());
     QVERIFY(action("mnuBreak")->text().isEmpty());
@@ -350,7 +352,8 @@ void TestMainWindow::rejectionWhileRedIsLoaded()
     const Dialogs::Message warning = m_dialogs->messages.constFirst();
     QCOMPARE(warning.title, QStringLiteral("Warning"));
     QCOMPARE(warning.icon, QMessageBox::Warning);
-    QCOMPARE(warning.text, QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM."));
+    QCOMPARE(warning.text,
+             QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM."));
     QCOMPARE(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(namesWhileWarning, redNames);
     QCOMPARE(panelWhileWarning, QStringLiteral("Pokémon Red"));
@@ -380,7 +383,7 @@ void TestMainWindow::secondFileWithUnmatchedBytesKeepsEarlierValues()
     open(write(QStringLiteral("first.gb"), first));
     const QStringList firstNames = shownNames();
 
-    start()->setCurrentIndex(24);    // picked by hand
+    start()->setCurrentIndex(24);     // picked by hand
     rotation(1)->setCurrentIndex(99); // picked by hand
     RomFixture second;
     second.withAllRecordBytes(0xFF);
@@ -571,8 +574,9 @@ void TestMainWindow::readOnlyPickIsRefused()
     const Dialogs::Message refusal = m_dialogs->messages.constFirst();
     QCOMPARE(refusal.title, QStringLiteral("File is not writable"));
     QCOMPARE(refusal.icon, QMessageBox::Critical);
-    QCOMPARE(refusal.text, QStringLiteral("The file \"%1\" is not writable.")
-                               .arg(QDir::toNativeSeparators(file)));
+    QCOMPARE(
+        refusal.text,
+        QStringLiteral("The file \"%1\" is not writable.").arg(QDir::toNativeSeparators(file)));
     QCOMPARE(refusal.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
     verifyEditing(false);
     QVERIFY(!m_state->romImage);
@@ -624,7 +628,8 @@ void TestMainWindow::dropOpensLikeOpenRom()
 void TestMainWindow::otherDropsAreRefused_data()
 {
     QTest::addColumn<QList<QUrl>>("urls");
-    QTest::newRow("other extension") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
+    QTest::newRow("other extension")
+        << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
     QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.gb")),
                                               QUrl::fromLocalFile(QStringLiteral("/tmp/b.gb"))};
     QTest::newRow("not a local file") << QList<QUrl>{QUrl(QStringLiteral("http://a.example/a.gb"))};

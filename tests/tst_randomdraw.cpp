@@ -4,10 +4,12 @@
 
 Q_DECLARE_METATYPE(Selections)
 
-namespace {
+namespace
+{
 
 // The generator written out word for word, to prove the library engine is the same one.
-class ReferenceTwister {
+class ReferenceTwister
+{
 public:
     std::uint32_t next()
     {
@@ -40,7 +42,8 @@ private:
 
 } // namespace
 
-class TestRandomDraw : public QObject {
+class TestRandomDraw : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -62,15 +65,12 @@ void TestRandomDraw::presses_data()
 {
     QTest::addColumn<int>("press");
     QTest::addColumn<Selections>("expected");
-    QTest::newRow("1") << 1
-                       << Selections{82, 88, 107, 126, 90, 128, 81, 127, 63, 93, 96, 57, 65, 44,
-                                     133, 8};
-    QTest::newRow("2") << 2
-                       << Selections{144, 40, 57, 71, 118, 121, 79, 71, 85, 58, 138, 125, 10, 50,
-                                     13, 97};
-    QTest::newRow("3") << 3
-                       << Selections{3, 55, 124, 143, 116, 21, 130, 130, 146, 71, 119, 120, 69, 78,
-                                     117, 101};
+    QTest::newRow("1") << 1 << Selections{82, 88, 107, 126, 90, 128, 81,  127,
+                                          63, 93, 96,  57,  65, 44,  133, 8};
+    QTest::newRow("2") << 2 << Selections{144, 40, 57,  71,  118, 121, 79, 71,
+                                          85,  58, 138, 125, 10,  50,  13, 97};
+    QTest::newRow("3") << 3 << Selections{3,   55, 124, 143, 116, 21, 130, 130,
+                                          146, 71, 119, 120, 69,  78, 117, 101};
     QTest::newRow("40, first of the second block")
         << 40 << Selections{11, 37, 13, 101, 100, 121, 36, 64, 63, 112, 83, 124, 129, 56, 109, 14};
 }

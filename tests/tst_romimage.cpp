@@ -12,7 +12,8 @@
 
 Q_DECLARE_METATYPE(GameVersion)
 
-namespace {
+namespace
+{
 
 QString Quoted(const QString& path)
 {
@@ -32,7 +33,8 @@ template <typename Body> QString MessageOf(Body body)
 
 } // namespace
 
-class TestRomImage : public QObject {
+class TestRomImage : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -78,8 +80,8 @@ void TestRomImage::version_data()
     QTest::newRow("r") << 0x72 << 0x8000 << GameVersion::Unrecognised << "";
     QTest::newRow("b") << 0x62 << 0x8000 << GameVersion::Unrecognised << "";
     QTest::newRow("zero") << 0x00 << 0x8000 << GameVersion::Unrecognised << "";
-    QTest::newRow("R in the smallest file holding it") << 0x52 << 0x13D << GameVersion::Red
-                                                       << "Pokémon Red";
+    QTest::newRow("R in the smallest file holding it")
+        << 0x52 << 0x13D << GameVersion::Red << "Pokémon Red";
     QTest::newRow("R just past the end") << 0x52 << 0x13C << GameVersion::Unrecognised << "";
     QTest::newRow("empty file") << 0x52 << 0 << GameVersion::Unrecognised << "";
 }
@@ -212,11 +214,15 @@ void TestRomImage::openErrors_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing file") << "missing.gb" << "missing";
-    QTest::newRow("inside a missing folder") << "nowhere/a.gb" << "missing";
-    QTest::newRow("directory") << "folder.gb" << "directory";
+    QTest::newRow("missing file") << "missing.gb"
+                                  << "missing";
+    QTest::newRow("inside a missing folder") << "nowhere/a.gb"
+                                             << "missing";
+    QTest::newRow("directory") << "folder.gb"
+                               << "directory";
 #ifdef Q_OS_UNIX
-    QTest::newRow("fifo") << "pipe.gb" << "fifo";
+    QTest::newRow("fifo") << "pipe.gb"
+                          << "fifo";
 #endif
 }
 
@@ -299,8 +305,8 @@ void TestRomImage::saveRunningOutOfRoomKeepsOldFile()
     const RomImage image(larger.bytes());
 
     QString message;
-    QVERIFY(WithFileSizeLimit(300 * 1024,
-                              [&] { message = MessageOf([&] { image.SaveRomImage(path("a.gb")); }); }));
+    QVERIFY(WithFileSizeLimit(
+        300 * 1024, [&] { message = MessageOf([&] { image.SaveRomImage(path("a.gb")); }); }));
 
     QCOMPARE(message, QStringLiteral("Stream write error"));
     QCOMPARE(ReadWholeFile(path("a.gb")), old.bytes());

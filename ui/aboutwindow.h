@@ -4,14 +4,16 @@
 
 #include <QDialog>
 
-namespace Ui {
+namespace Ui
+{
 class TfrmAbout;
 }
 
 // The maker's home page: scheme and host only.
 inline constexpr const char* HomePageAddress = "http://tolvern.example";
 
-class TfrmAbout : public QDialog {
+class TfrmAbout : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -4,7 +4,8 @@
 
 // The application object: its notify() is the last net for an error that a command's own
 // boundary did not catch, so that it too reaches the default error dialog.
-class RotalynApplication : public QApplication {
+class RotalynApplication : public QApplication
+{
     Q_OBJECT
 
 public:

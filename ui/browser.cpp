@@ -11,7 +11,8 @@
 
 Q_LOGGING_CATEGORY(lcBrowser, "rotalyn.browser")
 
-namespace {
+namespace
+{
 
 const QString Placeholder = QStringLiteral("%s");
 

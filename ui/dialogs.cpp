@@ -2,9 +2,11 @@
 
 #include <QFileDialog>
 
-namespace Dialogs {
+namespace Dialogs
+{
 
-namespace {
+namespace
+{
 
 MessageResponder& Responder()
 {

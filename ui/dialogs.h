@@ -10,7 +10,8 @@ class QWidget;
 
 // Every modal box and file dialog of the program goes through here, so that a test can
 // answer them in advance instead of a person.
-namespace Dialogs {
+namespace Dialogs
+{
 
 struct Message {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -11,7 +11,8 @@
 
 Q_LOGGING_CATEGORY(lcErrors, "rotalyn.errors")
 
-namespace {
+namespace
+{
 
 void EndAtOnce()
 {

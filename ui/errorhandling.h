@@ -6,7 +6,8 @@
 #include <QString>
 
 // Ends a command at once; nothing is shown or logged.
-class AbortError : public std::exception {
+class AbortError : public std::exception
+{
 public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };

@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A text that acts on a click, or on Space or Enter while it has the focus.
-class LinkLabel : public QLabel {
+class LinkLabel : public QLabel
+{
     Q_OBJECT
 
 public:

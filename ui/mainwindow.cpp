@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QStringListModel>
 
 #include "aboutwindow.h"
@@ -14,7 +14,8 @@
 #include "ui_mainwindow.h"
 #include "version.h"
 
-namespace {
+namespace
+{
 
 const QString NoRomText = QStringLiteral("No ROM Loaded");
 const QString InvalidRomText = QStringLiteral("Invalid ROM");
@@ -45,7 +46,8 @@ QStringListModel* SpeciesModel(QObject* parent)
 // The one cartridge file a drop carries, or an empty string.
 QString DroppedRomFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().constFirst().isLocalFile())
         return {};
     const QString path = data->urls().constFirst().toLocalFile();
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -94,17 +96,22 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, NoRomText);
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
-    setFixedSize(ui->centralwidget->maximumWidth(),
-                 ui->MainMenu1->sizeHint().height() + ui->centralwidget->maximumHeight() +
-                     StatusBarHeight);
+    setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +
+                                                        ui->centralwidget->maximumHeight() +
+                                                        StatusBarHeight);
     move(DesignedPosition);
     setAcceptDrops(true);
 
-    connect(ui->mnuOpen, &QAction::triggered, this, [this] { RunCommand([this] { mnuOpenClick(); }); });
-    connect(ui->mnuSave, &QAction::triggered, this, [this] { RunCommand([this] { mnuSaveClick(); }); });
-    connect(ui->mnuQuit, &QAction::triggered, this, [this] { RunCommand([this] { mnuQuitClick(); }); });
-    connect(ui->mnuAbout, &QAction::triggered, this, [this] { RunCommand([this] { mnuAboutClick(); }); });
-    connect(ui->btnRandom, &QPushButton::clicked, this, [this] { RunCommand([this] { btnRandomClick(); }); });
+    connect(ui->mnuOpen, &QAction::triggered, this,
+            [this] { RunCommand([this] { mnuOpenClick(); }); });
+    connect(ui->mnuSave, &QAction::triggered, this,
+            [this] { RunCommand([this] { mnuSaveClick(); }); });
+    connect(ui->mnuQuit, &QAction::triggered, this,
+            [this] { RunCommand([this] { mnuQuitClick(); }); });
+    connect(ui->mnuAbout, &QAction::triggered, this,
+            [this] { RunCommand([this] { mnuAboutClick(); }); });
+    connect(ui->btnRandom, &QPushButton::clicked, this,
+            [this] { RunCommand([this] { btnRandomClick(); }); });
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -11,11 +11,13 @@ class QComboBox;
 class QLabel;
 class TfrmAbout;
 
-namespace Ui {
+namespace Ui
+{
 class TfrmMain;
 }
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow
+{
     Q_OBJECT
 
 public:

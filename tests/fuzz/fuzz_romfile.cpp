@@ -11,7 +11,8 @@
 #include "error.h"
 #include "titlescreen.h"
 
-namespace {
+namespace
+{
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = WorkDir().filePath(QStringLiteral("rom.gb"));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input) != input.size())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(input) != input.size())
             Fail("cannot write the input file");
     }
 
@@ -99,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype i = 0; i < saved.size(); ++i)
         if (saved[i] != input[i] && !IsRecordOffset(i))
             Fail("the save changed a byte outside the record");
-    const std::optional<DisplayIndex> start = FindDisplayIndex(std::uint8_t(saved[StartSpeciesOffset]));
+    const std::optional<DisplayIndex> start =
+        FindDisplayIndex(std::uint8_t(saved[StartSpeciesOffset]));
     if (edited.start && start != edited.start)
         Fail("the start byte is not the chosen species");
     for (int k = 0; k < RotationLength; ++k)
