@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +10,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "aboutwindow.h"
 #include "application.h"
@@ -47,6 +50,7 @@ private Q_SLOTS:
     void layout();
     void menus();
     void cancelledDialogChangesNothing();
+    void realOpenDialog();
     void acceptedFile_data();
     void acceptedFile();
     void rejectionWhileRedIsLoaded();
@@ -302,6 +306,54 @@ void TestMainWindow::cancelledDialogChangesNothing()
     verifyEditing(false);
     QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
     QVERIFY(!m_state->romImage);
+}
+
+void TestMainWindow::realOpenDialog()
+{
+    write(QStringLiteral("a.gb"), RomFixture());
+    write(QStringLiteral("b.GBC"), RomFixture());
+    write(QStringLiteral("notes.txt"), RomFixture());
+    open(path(QStringLiteral("a.gb"))); // only to remember the folder
+    Dialogs::SetFileResponder({});
+
+    // Read while the dialog is up; always closed, so that a failure cannot leave it open.
+    QString objectName, title, directory;
+    QStringList types, listed;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        objectName = dialog->objectName();
+        title = dialog->windowTitle();
+        mode = dialog->fileMode();
+        directory = dialog->directory().absolutePath();
+        if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < combo->count(); ++i)
+                types << combo->itemText(i);
+        if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+            QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        dialog->reject();
+    });
+    poll.start();
+    action("mnuOpen")->trigger();
+
+    QCOMPARE(objectName, QStringLiteral("OpenRomDialog1"));
+    QCOMPARE(title, QStringLiteral("Open Pokémon Red or Blue ROM..."));
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QCOMPARE(directory, m_dir->path());
+    // The list shows the filter's text; its patterns still choose the files.
+    QCOMPARE(types, QStringList{QStringLiteral("Gameboy ROMs (*.gb,*.gbc)")});
+    listed.sort(Qt::CaseInsensitive);
+    QCOMPARE(listed, (QStringList{QStringLiteral("a.gb"), QStringLiteral("b.GBC")}));
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
 }
 
 void TestMainWindow::acceptedFile_data()
