@@ -29,10 +29,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     ui->txtURL->setPalette(linkPalette);
 
-    connect(ui->btnOK, &QPushButton::clicked, this,
-            [this] { RunCommand([this] { btnOKClick(); }); });
-    connect(ui->txtURL, &LinkLabel::clicked, this,
-            [this] { RunCommand([this] { txtURLClick(); }); });
+    ConnectCommand(ui->btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
+    ConnectCommand(ui->txtURL, &LinkLabel::clicked, this, &TfrmAbout::txtURLClick);
 }
 
 TfrmAbout::~TfrmAbout() = default;

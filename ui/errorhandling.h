@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include <QObject>
 #include <QString>
 
 // Ends a command at once; nothing is shown or logged.
@@ -27,6 +28,16 @@ template <typename Command> void RunCommand(Command&& command) noexcept
     } catch (...) {
         ReportCurrentError();
     }
+}
+
+// Connects a signal to a command of the receiver, run inside that boundary.
+template <typename Sender, typename Signal, typename Receiver>
+QMetaObject::Connection ConnectCommand(Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*command)())
+{
+    return QObject::connect(sender, signal, receiver, [receiver, command] {
+        RunCommand([receiver, command] { (receiver->*command)(); });
+    });
 }
 
 // Ends the process at once; tests replace it so that Cancel can be observed.

@@ -102,16 +102,11 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     move(DesignedPosition);
     setAcceptDrops(true);
 
-    connect(ui->mnuOpen, &QAction::triggered, this,
-            [this] { RunCommand([this] { mnuOpenClick(); }); });
-    connect(ui->mnuSave, &QAction::triggered, this,
-            [this] { RunCommand([this] { mnuSaveClick(); }); });
-    connect(ui->mnuQuit, &QAction::triggered, this,
-            [this] { RunCommand([this] { mnuQuitClick(); }); });
-    connect(ui->mnuAbout, &QAction::triggered, this,
-            [this] { RunCommand([this] { mnuAboutClick(); }); });
-    connect(ui->btnRandom, &QPushButton::clicked, this,
-            [this] { RunCommand([this] { btnRandomClick(); }); });
+    ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
+    ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
+    ConnectCommand(ui->mnuQuit, &QAction::triggered, this, &TfrmMain::mnuQuitClick);
+    ConnectCommand(ui->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
+    ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::btnRandomClick);
 }
 
 TfrmMain::~TfrmMain() = default;
