@@ -241,6 +241,14 @@ void TestRomImage::openErrors()
     QCOMPARE(MessageOf([&] { image.LoadRomImage(path(name)); }),
              QStringLiteral("Unable to open file ") + Quoted(path(name)));
     QCOMPARE(image.size(), 0);
+#if defined(__GLIBC__)
+    // The log can tell where it was raised.
+    try {
+        image.LoadRomImage(path(name));
+    } catch (const RotalynError& e) {
+        QVERIFY(e.stackTrace().size() >= 2);
+    }
+#endif
 }
 
 void TestRomImage::failedOpenKeepsEarlierImage()

@@ -22,16 +22,21 @@ void EndAtOnce()
 
 ProgramEnd g_programEnd = &EndAtOnce;
 
-QString MessageOfCurrentError()
+struct ErrorReport {
+    QString message;
+    QStringList stackTrace;
+};
+
+ErrorReport DescribeCurrentError()
 {
     try {
         throw;
     } catch (const RotalynError& e) {
-        return e.message();
+        return {e.message(), e.stackTrace()};
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return {QString::fromUtf8(e.what()), {}};
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return {QStringLiteral("Unknown error"), {}};
     }
 }
 
@@ -62,8 +67,12 @@ void ReportCurrentError() noexcept
     try {
         if (CurrentErrorIsAbort())
             return;
-        const QString message = MessageOfCurrentError();
+        const ErrorReport report = DescribeCurrentError();
+        const QString& message = report.message;
         qCCritical(lcErrors).noquote() << "Error escaped a command:" << message;
+        if (!report.stackTrace.isEmpty())
+            qCInfo(lcErrors).noquote()
+                << "Raised at:\n  " + report.stackTrace.join(QStringLiteral("\n  "));
 
         const Dialogs::Message box{.icon = QMessageBox::Critical,
                                    .title = QApplication::applicationDisplayName(),
