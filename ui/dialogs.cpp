@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include <memory>
+
 #include <QFileDialog>
 
 namespace Dialogs
@@ -32,18 +34,6 @@ QString QtNameFilter(const QString& filter)
     return filter.left(bar) + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
-} // namespace
-
-void SetMessageResponder(MessageResponder responder)
-{
-    Responder() = std::move(responder);
-}
-
-void SetFileResponder(FileResponder responder)
-{
-    FileAnswer() = std::move(responder);
-}
-
 std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* parent, const Message& message)
 {
     auto box = std::make_unique<QMessageBox>(message.icon, message.title, message.text,
@@ -54,6 +44,18 @@ std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* parent, const Message& mes
     if (message.escapeButton != QMessageBox::NoButton)
         box->setEscapeButton(message.escapeButton);
     return box;
+}
+
+} // namespace
+
+void SetMessageResponder(MessageResponder responder)
+{
+    Responder() = std::move(responder);
+}
+
+void SetFileResponder(FileResponder responder)
+{
+    FileAnswer() = std::move(responder);
 }
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message)

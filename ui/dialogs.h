@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <QMessageBox>
 #include <QString>
@@ -36,7 +35,6 @@ using FileResponder = std::function<QString(const OpenFileRequest&)>;
 void SetMessageResponder(MessageResponder responder);
 void SetFileResponder(FileResponder responder);
 
-std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* parent, const Message& message);
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message);
 
 // The chosen path, or an empty string when the user cancelled.

@@ -23,6 +23,7 @@ void EndAtOnce()
 ProgramEnd g_programEnd = &EndAtOnce;
 
 struct ErrorReport {
+    bool silent = false;
     QString message;
     QStringList stackTrace;
 };
@@ -31,23 +32,14 @@ ErrorReport DescribeCurrentError()
 {
     try {
         throw;
-    } catch (const RotalynError& e) {
-        return {e.message(), e.stackTrace()};
-    } catch (const std::exception& e) {
-        return {QString::fromUtf8(e.what()), {}};
-    } catch (...) {
-        return {QStringLiteral("Unknown error"), {}};
-    }
-}
-
-bool CurrentErrorIsAbort()
-{
-    try {
-        throw;
     } catch (const AbortError&) {
-        return true;
+        return {.silent = true};
+    } catch (const RotalynError& e) {
+        return {.message = e.message(), .stackTrace = e.stackTrace()};
+    } catch (const std::exception& e) {
+        return {.message = QString::fromUtf8(e.what())};
     } catch (...) {
-        return false;
+        return {.message = QStringLiteral("Unknown error")};
     }
 }
 
@@ -65,9 +57,9 @@ QString ErrorDialogText(const QString& message)
 void ReportCurrentError() noexcept
 {
     try {
-        if (CurrentErrorIsAbort())
-            return;
         const ErrorReport report = DescribeCurrentError();
+        if (report.silent)
+            return;
         const QString& message = report.message;
         qCCritical(lcErrors).noquote() << "Error escaped a command:" << message;
         if (!report.stackTrace.isEmpty())
