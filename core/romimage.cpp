@@ -56,6 +56,15 @@ void OpenRegularFileForReading(QFile& file, const QString& fileName)
 #endif
 }
 
+bool SyncToDisk(QFile& file)
+{
+#ifdef Q_OS_UNIX
+    return ::fdatasync(file.handle()) == 0;
+#else
+    return file.flush();
+#endif
+}
+
 } // namespace
 
 void RomImage::LoadRomImage(const QString& fileName)
@@ -88,10 +97,14 @@ void RomImage::SaveRomImage(const QString& fileName) const
         ThrowCreateError(fileName);
 
     QSaveFile file(fileName);
-    // Where the folder cannot take a new file, writing in place is the only way left.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // A folder that takes no new file still lets a writable file be changed in place.
+        if (target.isFile() && !QFileInfo(target.absolutePath()).isWritable()) {
+            WriteInPlace(fileName);
+            return;
+        }
         ThrowCreateError(fileName);
+    }
 
     if (file.write(m_bytes) != m_bytes.size()) {
         file.cancelWriting();
@@ -102,6 +115,31 @@ void RomImage::SaveRomImage(const QString& fileName) const
         if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
             throw RotalynError(QStringLiteral("Stream write error"));
         ThrowCreateError(fileName);
+    }
+}
+
+void RomImage::WriteInPlace(const QString& fileName) const
+{
+    // Never truncated: the image differs from the file in the record bytes at most, so a
+    // write stopped part-way leaves every other byte as it was.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        ThrowCreateError(fileName);
+    const bool written = file.write(m_bytes) == m_bytes.size() &&
+                         (file.size() == m_bytes.size() || file.resize(m_bytes.size())) &&
+                         SyncToDisk(file);
+    if (!written)
+        throw RotalynError(QStringLiteral("Stream write error"));
+}
+
+std::optional<QByteArray> ReadFileIfPossible(const QString& fileName)
+{
+    try {
+        RomImage image;
+        image.LoadRomImage(fileName);
+        return image.bytes();
+    } catch (const RotalynError&) {
+        return std::nullopt;
     }
 }
 

@@ -15,7 +15,9 @@ public:
 
     // Replaces the content only when the whole file was read; throws RotalynError.
     void LoadRomImage(const QString& fileName);
-    // Either every byte reaches the file or the file keeps its old content; throws RotalynError.
+    // Replaces the file through a new file renamed over it, so that a failure leaves the old
+    // content; where the folder takes no new file, writes over the file without truncating
+    // it. Throws RotalynError.
     void SaveRomImage(const QString& fileName) const;
 
     std::optional<std::uint8_t> ReadByteAt(std::int64_t offset) const;
@@ -26,5 +28,10 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
+    void WriteInPlace(const QString& fileName) const;
+
     QByteArray m_bytes;
 };
+
+// The whole content of a readable regular file, or nothing; never throws.
+std::optional<QByteArray> ReadFileIfPossible(const QString& fileName);

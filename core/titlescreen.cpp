@@ -43,8 +43,12 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
 
     const GameVersion version = ReadGameVersion(*state.romImage);
     state.romName = RomNameOf(version);
-    if (version == GameVersion::Unrecognised)
+    if (version == GameVersion::Unrecognised) {
         state.romImage.reset();
+        state.diskContent.clear();
+    } else {
+        state.diskContent = state.romImage->bytes();
+    }
     return version;
 }
 
@@ -89,4 +93,31 @@ void WriteTitleScreenRecord(RomImage& image, const TitleScreenRecord& record)
     WriteSpeciesAt(image, StartSpeciesOffset, record.start);
     for (int k = 0; k < RotationLength; ++k)
         WriteSpeciesAt(image, RotationListOffset + k, record.rotation[k]);
+}
+
+bool CanTakeRecord(const RomImage& image)
+{
+    return ReadGameVersion(image) != GameVersion::Unrecognised && image.size() >= RecordEndOffset;
+}
+
+std::optional<std::uint8_t> UniformRotationByte(const RomImage& image,
+                                                const TitleScreenRecord& record)
+{
+    const std::optional<std::uint8_t> kept = image.ReadByteAt(KeptRotationOffset);
+    if (!kept)
+        return std::nullopt;
+    for (int k = 0; k < RotationLength; ++k) {
+        const std::optional<std::uint8_t> written =
+            record.rotation[k] ? SpeciesByteOf(*record.rotation[k])
+                               : image.ReadByteAt(RotationListOffset + k);
+        if (written != kept)
+            return std::nullopt;
+    }
+    return kept;
+}
+
+bool ChangedOnDisk(const RomState& state, const QString& fileName)
+{
+    const std::optional<QByteArray> now = ReadFileIfPossible(fileName);
+    return now && *now != state.diskContent;
 }

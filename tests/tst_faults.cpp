@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +11,10 @@
 #include "errorhandling.h"
 #include "mainwindow.h"
 #include "romfixture.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 class TestFaults : public QObject
 {
@@ -28,6 +33,12 @@ private Q_SLOTS:
     void sparseFileOver2GiB();
     void emptyFile();
     void versionOnlyFile();
+    void changedFileTakesChoicesOnYes();
+    void changedFileIsLeftOnNo();
+    void changedFileNoLongerAnImage_data();
+    void changedFileNoLongerAnImage();
+    void inPlaceSaveNeverTruncates_data();
+    void inPlaceSaveNeverTruncates();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -96,6 +107,7 @@ void TestFaults::fileDeletedBeforeSaveIsCreatedAgain()
     open(file);
     QVERIFY(QFile::remove(file));
     save();
+    QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
     QCOMPARE(ReadWholeFile(file), rom.bytes());
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("a.gb")});
@@ -210,12 +222,160 @@ void TestFaults::versionOnlyFile()
     QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart"))->currentIndex(), -1);
-    QCOMPARE(m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->currentText(),
-             QStringLiteral("Bulbasaur"));
+    QCOMPARE(m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->currentIndex(), -1);
     save();
     QVERIFY(lastText().contains(QStringLiteral("too short")));
     QCOMPARE(ReadWholeFile(file), tiny.bytes());
     QCOMPARE(m_state->romImage->size(), tiny.size);
+}
+
+void TestFaults::changedFileTakesChoicesOnYes()
+{
+    const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    open(file);
+    m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
+
+    // Another program changes a byte elsewhere and the start byte to one of no species.
+    RomFixture rebuilt;
+    rebuilt.start = 0x00;
+    QByteArray outside = rebuilt.bytes();
+    outside[0x1234] = char(0x5A);
+    QFile changed(file);
+    QVERIFY(changed.open(QIODevice::WriteOnly) && changed.write(outside) == outside.size());
+    changed.close();
+
+    m_dialogs->answers.enqueue(QMessageBox::Yes);
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    const Dialogs::Message question = m_dialogs->messages.constFirst();
+    QCOMPARE(question.title, QStringLiteral("File changed"));
+    QCOMPARE(question.icon, QMessageBox::Warning);
+    QVERIFY(question.text.contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::Yes);
+    QCOMPARE(question.escapeButton, QMessageBox::No);
+    QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
+
+    // The outside change survives; the start selector showed the old file's species.
+    QByteArray expected = outside;
+    expected[StartSpeciesOffset] = char(0x99);
+    expected[RotationListOffset] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
+    QCOMPARE(m_state->romImage->bytes(), expected);
+
+    // The file now holds what was written: the next save asks nothing.
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 3);
+    QCOMPARE(ReadWholeFile(file), expected);
+}
+
+void TestFaults::changedFileIsLeftOnNo()
+{
+    const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    open(file);
+    m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
+    const RomFixture rebuilt = RomFixture().withAllRecordBytes(0x01);
+    QVERIFY(rebuilt.writeTo(file));
+
+    m_dialogs->answers.enqueue(QMessageBox::No);
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
+    QCOMPARE(ReadWholeFile(file), rebuilt.bytes());
+    QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("a.gb")});
+}
+
+void TestFaults::changedFileNoLongerAnImage_data()
+{
+    QTest::addColumn<char>("version");
+    QTest::addColumn<int>("size");
+    QTest::newRow("no longer Red or Blue") << 'X' << 0x8000;
+    QTest::newRow("too short for the record") << 'B' << RecordEndOffset - 1;
+}
+
+void TestFaults::changedFileNoLongerAnImage()
+{
+    QFETCH(char, version);
+    QFETCH(int, size);
+    const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    open(file);
+    RomFixture other;
+    other.version = version;
+    other.size = size;
+    QVERIFY(other.writeTo(file));
+
+    m_dialogs->answers.enqueue(QMessageBox::Yes);
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("File changed"));
+    QVERIFY(lastText().contains(QStringLiteral("nothing was saved")));
+    QCOMPARE(ReadWholeFile(file), other.bytes());
+    QCOMPARE(m_state->romImage->bytes(), RomFixture().bytes());
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
+}
+
+void TestFaults::inPlaceSaveNeverTruncates_data()
+{
+    QTest::addColumn<bool>("survivesLimit");
+    QTest::newRow("stopped by the size limit's signal") << false;
+    QTest::newRow("write refused at the size limit") << true;
+}
+
+void TestFaults::inPlaceSaveNeverTruncates()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, survivesLimit);
+    // A folder that takes no new file, holding a file its user may write. Root writes into
+    // any folder, so the save runs in a child process as nobody.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/rotalyn-inplace-XXXXXX"));
+    const QString helper = folder.filePath(QStringLiteral("inplacesave_helper"));
+    QVERIFY(QFile::copy(QStringLiteral(INPLACE_SAVE_HELPER), helper));
+    RomFixture rom;
+    rom.size = 98304;
+    const QString file = folder.filePath(QStringLiteral("a.gb"));
+    QVERIFY(rom.writeTo(file));
+    QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x6666)));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::Permissions(0x5555)));
+
+    auto runSave = [&](const QStringList& limit) {
+        QStringList command;
+        if (::geteuid() == 0)
+            command << QStringLiteral("setpriv") << QStringLiteral("--reuid=nobody")
+                    << QStringLiteral("--regid=nogroup") << QStringLiteral("--clear-groups");
+        command << QStringLiteral("prlimit") << limit << QStringLiteral("--") << helper << file;
+        if (survivesLimit)
+            command << QStringLiteral("--ignore-size-signal");
+        QProcess child;
+        child.start(command.takeFirst(), command);
+        if (!child.waitForFinished(60000))
+            qFatal("the save helper did not finish");
+        return QString::fromUtf8(child.readAllStandardOutput());
+    };
+
+    const QString stopped = runSave({QStringLiteral("--fsize=20000")});
+    QVERIFY2(!stopped.contains(QStringLiteral("saved successfully")), qPrintable(stopped));
+    if (survivesLimit)
+        QVERIFY2(stopped.contains(QStringLiteral("Stream write error")), qPrintable(stopped));
+    QByteArray now = ReadWholeFile(file);
+    QCOMPARE(now.size(), rom.size);
+    QByteArray outsideRecord = now;
+    const QByteArray original = rom.bytes();
+    for (std::int32_t offset = StartSpeciesOffset; offset < RecordEndOffset; ++offset)
+        outsideRecord[offset] = original[offset];
+    QCOMPARE(outsideRecord, original);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // With room the same save goes through, in place.
+    const QString done = runSave({QStringLiteral("--fsize=unlimited")});
+    QVERIFY2(done.contains(QStringLiteral("saved successfully")), qPrintable(done));
+    QByteArray expected = original;
+    expected[RotationListOffset] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
+
+    QFile::setPermissions(folder.path(), QFile::Permissions(0x7777));
+#else
+    QSKIP("needs file size limits and a second user");
+#endif
 }
 
 QTEST_MAIN(TestFaults)

@@ -21,6 +21,7 @@
 #include "version.h"
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,13 +55,12 @@ private Q_SLOTS:
     void acceptedFile_data();
     void acceptedFile();
     void rejectionWhileRedIsLoaded();
-    void unmatchedStartAndRotationOnFirstFile();
-    void secondFileWithUnmatchedBytesKeepsEarlierValues();
-    void drawThenUnmatchedFileKeepsDraw();
-    void rejectionEmptiesStartSelector();
+    void unmatchedBytesStayAsTheyAre_data();
+    void unmatchedBytesStayAsTheyAre();
+    void handPickInEmptySelectorIsSaved();
+    void secondFileReplacesHandPicks();
     void saveWritesWhatTheSelectorsShow();
     void saveTwiceWritesTwice();
-    void saveKeepsStartByteWhenStartSelectorIsEmpty();
     void shortFileIsNotSaved();
     void randomPresses();
     void unreadableFileWhileRedIsLoaded();
@@ -418,65 +418,107 @@ void TestMainWindow::rejectionWhileRedIsLoaded()
     QVERIFY(m_state->romName.isEmpty());
 }
 
-void TestMainWindow::unmatchedStartAndRotationOnFirstFile()
+void TestMainWindow::unmatchedBytesStayAsTheyAre_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("size");
+    // 0 stands for the start byte, k for rotation position k.
+    QTest::addColumn<QList<int>>("unmatched");
+
+    QTest::newRow("first file") << QString() << 0x8000 << QList<int>{0, 1, 9};
+    QTest::newRow("after Blue and Randomise!") << "blue, draw" << 0x8000 << QList<int>{0, 1, 9};
+    QTest::newRow("after a rejected file") << "rejected" << 0x8000 << QList<int>{0, 15};
+    QTest::newRow("too short for the record")
+        << QString() << RotationListOffset + 8 << QList<int>{9, 10, 11, 12, 13, 14, 15};
+}
+
+void TestMainWindow::unmatchedBytesStayAsTheyAre()
+{
+    QFETCH(QString, before);
+    QFETCH(int, size);
+    QFETCH(QList<int>, unmatched);
+
+    if (before == QLatin1String("blue, draw")) {
+        RomFixture blue;
+        blue.version = 'B';
+        open(write(QStringLiteral("blue.gb"), blue));
+        QTest::mouseClick(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom")),
+                          Qt::LeftButton);
+    } else if (before == QLatin1String("rejected")) {
+        open(write(QStringLiteral("red.gb"), RomFixture()));
+        RomFixture bad;
+        bad.version = 'b';
+        open(write(QStringLiteral("bad.gb"), bad));
+    }
+
+    RomFixture rom;
+    rom.size = size;
+    for (int i = 0; i < unmatched.size(); ++i) {
+        const std::uint8_t noSpecies = i % 2 ? 0xFF : 0x00;
+        if (unmatched[i] == 0)
+            rom.start = noSpecies;
+        else
+            rom.rotation[unmatched[i] - 1] = noSpecies;
+    }
+    const QString file = write(QStringLiteral("rom.gb"), rom);
+    open(file);
+
+    for (int position = 0; position <= RotationLength; ++position) {
+        QComboBox* shown = position == 0 ? start() : rotation(position);
+        const std::uint8_t byte = position == 0 ? rom.start : rom.rotation[position - 1];
+        QCOMPARE(shown->currentIndex(),
+                 unmatched.contains(position) ? -1 : int(*FindDisplayIndex(byte)));
+    }
+
+    // A matched selector changed by hand reaches the file; the empty ones keep their bytes.
+    rotation(2)->setCurrentIndex(150);
+    m_dialogs->messages.clear();
+    save();
+    QByteArray expected = rom.bytes();
+    if (size >= RecordEndOffset) {
+        expected[RotationListOffset + 1] = char(0x15);
+        QCOMPARE(m_dialogs->messages.constLast().text,
+                 QStringLiteral("Title screen data saved successfully!"));
+    } else {
+        QVERIFY(m_dialogs->messages.constLast().text.contains(QStringLiteral("too short")));
+    }
+    QCOMPARE(ReadWholeFile(file), expected);
+}
+
+void TestMainWindow::handPickInEmptySelectorIsSaved()
 {
     RomFixture rom;
     rom.start = 0x00;
-    rom.rotation[4] = 0x00;
-    open(write(QStringLiteral("a.gb"), rom));
-    QCOMPARE(start()->currentIndex(), -1);
-    QCOMPARE(rotation(5)->currentText(), QStringLiteral("Bulbasaur"));
-    QCOMPARE(rotation(4)->currentText(), QStringLiteral("Mew"));
-}
+    rom.rotation[0] = 0xFF;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    start()->setCurrentIndex(0);
+    rotation(1)->setCurrentIndex(150);
+    save();
+    QByteArray expected = rom.bytes();
+    expected[StartSpeciesOffset] = char(0x99);
+    expected[RotationListOffset] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
 
-void TestMainWindow::secondFileWithUnmatchedBytesKeepsEarlierValues()
-{
-    const RomFixture first;
-    open(write(QStringLiteral("first.gb"), first));
-    const QStringList firstNames = shownNames();
-
-    start()->setCurrentIndex(24);     // picked by hand
-    rotation(1)->setCurrentIndex(99); // picked by hand
-    RomFixture second;
-    second.withAllRecordBytes(0xFF);
-    open(write(QStringLiteral("second.gb"), second));
-
-    QCOMPARE(start()->currentIndex(), 24);
-    QCOMPARE(shownNames().mid(1), firstNames.mid(1));
-}
-
-void TestMainWindow::drawThenUnmatchedFileKeepsDraw()
-{
-    open(write(QStringLiteral("first.gb"), RomFixture()));
-    QTest::mouseClick(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom")), Qt::LeftButton);
-    const QStringList drawn = shownNames();
-
+    // Randomise! fills every selector, the empty ones too.
     RomFixture unmatched;
     unmatched.withAllRecordBytes(0x00);
-    open(write(QStringLiteral("second.gb"), unmatched));
-    QCOMPARE(shownNames(), drawn);
-
-    // The same file again, unsaved: its matching bytes win back their selectors.
-    RomFixture partly;
-    partly.start = 0x00;
-    open(write(QStringLiteral("third.gb"), partly));
-    QCOMPARE(start()->currentText(), drawn.constFirst());
-    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
+    open(write(QStringLiteral("b.gb"), unmatched));
+    QTest::mouseClick(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom")), Qt::LeftButton);
+    QVERIFY(!shownNames().contains(QString()));
 }
 
-void TestMainWindow::rejectionEmptiesStartSelector()
+void TestMainWindow::secondFileReplacesHandPicks()
 {
-    open(write(QStringLiteral("red.gb"), RomFixture()));
-    RomFixture bad;
-    bad.version = 'b';
-    open(write(QStringLiteral("bad.gb"), bad));
-
-    RomFixture unmatchedStart;
-    unmatchedStart.start = 0xFF;
-    open(write(QStringLiteral("next.gb"), unmatchedStart));
-    QCOMPARE(start()->currentIndex(), -1);
-    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
-    verifyEditing(true);
+    open(write(QStringLiteral("first.gb"), RomFixture()));
+    start()->setCurrentIndex(24);
+    rotation(1)->setCurrentIndex(99);
+    RomFixture second;
+    second.start = 0x15;       // Mew
+    second.rotation[0] = 0x99; // Bulbasaur
+    open(write(QStringLiteral("second.gb"), second));
+    QCOMPARE(start()->currentText(), QStringLiteral("Mew"));
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Bulbasaur"));
 }
 
 void TestMainWindow::saveWritesWhatTheSelectorsShow()
@@ -508,31 +550,27 @@ void TestMainWindow::saveWritesWhatTheSelectorsShow()
 
 void TestMainWindow::saveTwiceWritesTwice()
 {
+#ifdef Q_OS_UNIX
     const RomFixture rom;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
+    // Every save puts a new file in place, so each one shows as a new inode.
+    auto inode = [&] {
+        struct stat st {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto opened = inode();
     save();
-    QCOMPARE(ReadWholeFile(file), rom.bytes());
-    // Changed behind the program's back: the second save writes the whole image again.
-    QVERIFY(RomFixture().withAllRecordBytes(0x01).writeTo(file));
+    const auto first = inode();
     QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(first != opened);
+    QVERIFY(inode() != first);
     QCOMPARE(ReadWholeFile(file), rom.bytes());
     QCOMPARE(m_dialogs->messages.size(), 2);
-}
-
-void TestMainWindow::saveKeepsStartByteWhenStartSelectorIsEmpty()
-{
-    RomFixture rom;
-    rom.start = 0x00;
-    rom.rotation[0] = 0xFF;
-    const QString file = write(QStringLiteral("a.gb"), rom);
-    open(file);
-    save();
-    QByteArray expected = rom.bytes();
-    // The unmatched rotation byte takes the species its selector shows; the start byte,
-    // with nothing shown for it, stays.
-    expected[RotationListOffset] = char(SpeciesByteOf(0));
-    QCOMPARE(ReadWholeFile(file), expected);
+#else
+    QSKIP("needs inode numbers");
+#endif
 }
 
 void TestMainWindow::shortFileIsNotSaved()

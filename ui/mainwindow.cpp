@@ -19,6 +19,7 @@ namespace
 
 const QString NoRomText = QStringLiteral("No ROM Loaded");
 const QString InvalidRomText = QStringLiteral("Invalid ROM");
+const QString FileChangedTitle = QStringLiteral("File changed");
 constexpr int StatusBarHeight = 23;
 constexpr QPoint DesignedPosition(414, 368);
 
@@ -221,16 +222,13 @@ void TfrmMain::SetEditingEnabled(bool enabled)
 void TfrmMain::LoadData()
 {
     const TitleScreenRecord record = ReadTitleScreenRecord(*m_state.romImage);
-    // An unmatched start byte leaves the selector as it is; unmatched rotation bytes fall
-    // back to the last value read or drawn for their position.
-    if (record.start)
-        ui->cmbPokeStart->setCurrentIndex(*record.start);
+    // A byte that names no species shows no item, so that a save keeps it as it is.
+    ui->cmbPokeStart->setCurrentIndex(record.start.value_or(-1));
     for (int k = 0; k < RotationLength; ++k) {
         if (record.rotation[k])
             m_state.selections[k] = *record.rotation[k];
+        m_rotation[k]->setCurrentIndex(record.rotation[k].value_or(-1));
     }
-    for (int k = 0; k < RotationLength; ++k)
-        m_rotation[k]->setCurrentIndex(m_state.selections[k]);
 }
 
 void TfrmMain::mnuSaveClick()
@@ -238,20 +236,69 @@ void TfrmMain::mnuSaveClick()
     SaveChanges();
 }
 
-void TfrmMain::SaveChanges()
+TitleScreenRecord TfrmMain::ShownRecord() const
 {
-    if (!m_state.romImage)
-        return;
     TitleScreenRecord record;
     record.start = Shown(ui->cmbPokeStart);
     for (int k = 0; k < RotationLength; ++k)
         record.rotation[k] = Shown(m_rotation[k]);
-    WriteTitleScreenRecord(*m_state.romImage, record);
-    m_state.romImage->SaveRomImage(m_romPath);
+    return record;
+}
+
+void TfrmMain::SaveChanges()
+{
+    if (!m_state.romImage)
+        return;
+    const TitleScreenRecord record = ShownRecord();
+    if (ChangedOnDisk(m_state, m_romPath)) {
+        if (!ConfirmWriteIntoChangedFile())
+            return;
+        SaveIntoChangedFile(record);
+    } else {
+        WriteTitleScreenRecord(*m_state.romImage, record);
+        m_state.romImage->SaveRomImage(m_romPath);
+        m_state.diskContent = m_state.romImage->bytes();
+    }
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
                                 .text = QStringLiteral("Title screen data saved successfully!")});
+}
+
+bool TfrmMain::ConfirmWriteIntoChangedFile()
+{
+    const QString text =
+        QStringLiteral("The file \"%1\" has changed on disk since it was opened.\n\n"
+                       "Write the title screen choices into the file as it is now?")
+            .arg(QDir::toNativeSeparators(m_romPath));
+    return Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
+                                       .title = FileChangedTitle,
+                                       .text = text,
+                                       .buttons = QMessageBox::Yes | QMessageBox::No,
+                                       .defaultButton = QMessageBox::Yes,
+                                       .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
+}
+
+void TfrmMain::SaveIntoChangedFile(const TitleScreenRecord& record)
+{
+    RomImage current;
+    current.LoadRomImage(m_romPath);
+    if (!CanTakeRecord(current)) {
+        const QString text =
+            QStringLiteral("The file \"%1\" is no longer a Pokémon Red or Blue ROM that holds "
+                           "the title screen data, so nothing was saved.")
+                .arg(QDir::toNativeSeparators(m_romPath));
+        Dialogs::ShowMessage(
+            this, {.icon = QMessageBox::Warning, .title = FileChangedTitle, .text = text});
+        throw AbortError();
+    }
+    WriteTitleScreenRecord(current, record);
+    current.SaveRomImage(m_romPath);
+
+    m_state.romImage = std::move(current);
+    m_state.diskContent = m_state.romImage->bytes();
+    m_state.romName = RomNameOf(ReadGameVersion(*m_state.romImage));
+    m_romPanel->setText(m_state.romName);
 }
 
 void TfrmMain::btnRandomClick()

@@ -47,6 +47,10 @@ private:
     void SaveChanges();
     void Randomise();
 
+    TitleScreenRecord ShownRecord() const;
+    bool ConfirmWriteIntoChangedFile();
+    void SaveIntoChangedFile(const TitleScreenRecord& record);
+
     void Accept();
     void Reject();
     void SetEditingEnabled(bool enabled);
