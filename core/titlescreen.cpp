@@ -107,9 +107,9 @@ std::optional<std::uint8_t> UniformRotationByte(const RomImage& image,
     if (!kept)
         return std::nullopt;
     for (int k = 0; k < RotationLength; ++k) {
-        const std::optional<std::uint8_t> written =
-            record.rotation[k] ? SpeciesByteOf(*record.rotation[k])
-                               : image.ReadByteAt(RotationListOffset + k);
+        const std::optional<std::uint8_t> written = record.rotation[k]
+                                                        ? SpeciesByteOf(*record.rotation[k])
+                                                        : image.ReadByteAt(RotationListOffset + k);
         if (written != kept)
             return std::nullopt;
     }

@@ -1,8 +1,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QListView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
