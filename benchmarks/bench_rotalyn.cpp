@@ -18,7 +18,9 @@
 #endif
 
 #include "dialogs.h"
+#include "frontpicture.h"
 #include "mainwindow.h"
+#include "pictureencoder.h"
 #include "titlescreen.h"
 
 namespace
@@ -176,6 +178,73 @@ void DrawBenchmark()
                 selections[StartSelectionPosition]);
 }
 
+// A full-size image holding a picture for every species, each where the game keeps it.
+// Random shades are the worst case for the format: few runs, long literal packets.
+QByteArray PicturedImage()
+{
+    QByteArray bytes = RedImage(1024 * 1024);
+    // Each bank holds as many different pictures as fit; the species after those share
+    // the bank's first one.
+    std::array<std::int32_t, 16> used{};
+    used.fill(0x4000);
+    std::array<std::uint8_t, 16> firstSize{};
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
+        const int side = 5 + index % 3;
+        const auto stream = EncodePicture(PicturePlanes::Random(side, side, std::uint32_t(index)),
+                                          index % 2, index % 3);
+        const std::size_t bank = std::size_t(PictureBankOf(SpeciesByteOf(index)));
+        std::int32_t address = used[bank];
+        std::uint8_t size = std::uint8_t(side * 0x11);
+        if (address + std::int32_t(stream.size()) <= 0x8000) {
+            if (address == 0x4000)
+                firstSize[bank] = size;
+            for (std::size_t i = 0; i < stream.size(); ++i)
+                bytes[qsizetype(bank) * 0x4000 + address - 0x4000 + qsizetype(i)] = char(stream[i]);
+            used[bank] += std::int32_t(stream.size());
+        } else {
+            address = 0x4000;
+            size = firstSize[bank];
+        }
+        const std::int32_t header = index == SpeciesCount - 1 ? 0x425B : 0x383DE + 28 * index;
+        bytes[header + 10] = char(size);
+        bytes[header + 11] = char(address & 0xFF);
+        bytes[header + 12] = char(address >> 8);
+    }
+    return bytes;
+}
+
+void PictureBenchmark(const QTemporaryDir& dir)
+{
+    const RomImage image(PicturedImage());
+    int read = 0;
+    std::vector<double> rounds;
+    for (int round = 0; round < 50; ++round) {
+        const auto start = Clock::now();
+        for (DisplayIndex index = 0; index < SpeciesCount; ++index)
+            read += ReadFrontPicture(image, index).has_value();
+        rounds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    const double perPicture = Median(rounds) / SpeciesCount;
+    std::printf("%-34s %9.1f us   %d of 151 read; a 60 Hz frame is %.0f times as long\n",
+                "read one species' picture", perPicture, read / 50, 16667.0 / perPicture);
+
+    // Opening the same image with and without pictures in it: the pictures' share of open.
+    Dialogs::SetMessageResponder([](const Dialogs::Message&) { return QMessageBox::Ok; });
+    const QString pictured = dir.filePath(QStringLiteral("pictured.gb"));
+    const QString plain = dir.filePath(QStringLiteral("plain.gb"));
+    WriteFile(pictured, image.bytes());
+    QByteArray blank = image.bytes();
+    blank.replace(0x383DE, 28 * 150, QByteArray(28 * 150, '\0'));
+    blank.replace(0x425B, 28, QByteArray(28, '\0'));
+    WriteFile(plain, blank);
+    RomState state;
+    TfrmMain window(state);
+    const auto [withPictures, without] = Compare(
+        40, [&] { window.OpenChosenFile(pictured); }, [&] { window.OpenChosenFile(plain); });
+    Report("open and show, with pictures", withPictures, "the same without pictures", without, 1.5);
+    Dialogs::SetMessageResponder({});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -184,6 +253,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     FileBenchmarks(dir);
+    PictureBenchmark(dir);
     StartUpBenchmarks(QStringLiteral(STARTUP_PROBE));
     DrawBenchmark();
     return 0;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -121,7 +122,14 @@ QImage Banner()
     sub.setPixelSize(14);
     p.setFont(sub);
     p.setPen(QColor(255, 255, 255, 230));
-    p.drawText(QPointF(123, 90), QStringLiteral("Title-screen editor for Red and Blue"));
+    const QString subtitle = QStringLiteral("Title screens of Red and Blue");
+    p.drawText(QPointF(123, 90), subtitle);
+
+    // The first species' picture covers the right end from x = 361 on.
+    const int lettering = std::max(123 + QFontMetrics(title).horizontalAdvance(QStringLiteral("Rotalyn")),
+                                   123 + QFontMetrics(sub).horizontalAdvance(subtitle));
+    if (lettering > 355)
+        qFatal("the banner's lettering reaches x = %d, under the species picture", lettering);
     return image;
 }
 

@@ -3,11 +3,14 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include "frontpicture.h"
 #include "titlescreen.h"
 
 #ifdef Q_OS_UNIX
@@ -21,6 +24,17 @@ struct RomFixture {
     std::uint8_t start = 0x99; // Bulbasaur
     std::array<std::uint8_t, RotationLength> rotation{
         0xB0, 0xB1, 0x54, 0x15, 0x83, 0x01, 0x2A, 0x40, 0x0F, 0x03, 0xBE, 0x85, 0x16, 0x13, 0x4C};
+    // The rotation list's 16th entry, which the program never writes.
+    std::optional<std::uint8_t> kept;
+
+    // Species headers and picture streams where the game keeps them (the image must reach
+    // past 0x38400); a species given an empty stream has a header that names no picture.
+    struct Picture {
+        DisplayIndex index;
+        std::uint8_t headerSize;
+        std::vector<std::uint8_t> stream;
+    };
+    std::vector<Picture> pictures;
 
     QByteArray bytes() const
     {
@@ -36,6 +50,21 @@ struct RomFixture {
         put(StartSpeciesOffset, start);
         for (int k = 0; k < RotationLength; ++k)
             put(RotationListOffset + k, rotation[k]);
+        if (kept)
+            put(KeptRotationOffset, *kept);
+        for (std::size_t slot = 0; slot < pictures.size(); ++slot) {
+            const Picture& picture = pictures[slot];
+            const std::int32_t header =
+                picture.index == SpeciesCount - 1 ? 0x425B : 0x383DE + 28 * picture.index;
+            const std::int32_t address = 0x4000 + 0x400 * std::int32_t(slot);
+            put(header + 10, picture.stream.empty() ? 0 : picture.headerSize);
+            put(header + 11, std::uint8_t(address & 0xFF));
+            put(header + 12, std::uint8_t(address >> 8));
+            const std::int32_t at =
+                PictureBankOf(SpeciesByteOf(picture.index)) * 0x4000 + address - 0x4000;
+            for (std::size_t i = 0; i < picture.stream.size(); ++i)
+                put(at + std::int32_t(i), picture.stream[i]);
+        }
         return data;
     }
 

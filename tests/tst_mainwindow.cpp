@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,12 +13,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
+
 #include "aboutwindow.h"
 #include "application.h"
 #include "dialogrecorder.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
+#include "pictureencoder.h"
 #include "romfixture.h"
+#include "speciespicture.h"
 #include "version.h"
 
 #ifdef Q_OS_UNIX
@@ -34,6 +39,25 @@ QString RotationName(int k)
 {
     return QStringLiteral("cmbPoke%1").arg(k);
 }
+
+// A fixture that holds pictures for some species and a header naming none for another.
+struct PicturedRom {
+    RomFixture rom;
+    std::map<DisplayIndex, PicturePlanes> planes;
+
+    PicturedRom(std::initializer_list<DisplayIndex> withPicture, DisplayIndex withoutPicture)
+    {
+        rom.size = 0x40000;
+        for (DisplayIndex index : withPicture) {
+            const int side = 5 + index % 3;
+            planes.emplace(index, PicturePlanes::Random(side, side, std::uint32_t(index)));
+            rom.pictures.push_back({index, std::uint8_t(side * 0x11),
+                                    EncodePicture(planes.at(index), index % 2, index % 3)});
+        }
+        rom.pictures.push_back({withoutPicture, 0, {}});
+    }
+    QImage image(DisplayIndex index) const { return PictureImage(planes.at(index).InBox()); }
+};
 
 } // namespace
 
@@ -68,6 +92,10 @@ private Q_SLOTS:
     void readOnlyPickIsRefused();
     void blankEntryDoesNothing();
     void quitClosesWithoutAsking();
+    void startPictureFollowsTheStartSelector();
+    void toolTipsShowPictures();
+    void uniformRotationIsGuarded_data();
+    void uniformRotationIsGuarded();
     void dropOpensLikeOpenRom();
     void otherDropsAreRefused_data();
     void otherDropsAreRefused();
@@ -89,6 +117,13 @@ private:
         return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
     }
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    // The tooltip a selector shows when the pointer rests on it.
+    QString toolTip(QComboBox* selector) const
+    {
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), selector->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(selector, &event);
+        return selector->toolTip();
+    }
     QString write(const QString& name, const RomFixture& rom) const
     {
         const QString file = path(name);
@@ -692,6 +727,138 @@ void TestMainWindow::quitClosesWithoutAsking()
     QVERIFY(!m_main->isVisible());
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(ReadWholeFile(file), rom.bytes());
+}
+
+void TestMainWindow::startPictureFollowsTheStartSelector()
+{
+    // Charmander opens the file; Blastoise is the first drawn start species.
+    PicturedRom fixture({3, 6, 8}, 0);
+    fixture.rom.start = SpeciesByteOf(3);
+    auto* picture = m_main->findChild<SpeciesPicture*>(QStringLiteral("imgPokeStart"));
+    QVERIFY(picture);
+    QVERIFY(picture->isHidden());
+
+    open(write(QStringLiteral("a.gb"), fixture.rom));
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->geometry(), QRect(361, 0, 112, 112));
+    QCOMPARE(picture->image(), fixture.image(3));
+    QVERIFY(picture->accessibleName().contains(QStringLiteral("Charmander")));
+    // The banner stays beneath, as designed.
+    QVERIFY(!m_main->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+
+    start()->setCurrentIndex(6);
+    QCOMPARE(picture->image(), fixture.image(6));
+    start()->setCurrentIndex(0); // its header names no picture
+    QVERIFY(picture->isHidden());
+    QTest::mouseClick(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom")), Qt::LeftButton);
+    QCOMPARE(start()->currentText(), QStringLiteral("Blastoise"));
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->image(), fixture.image(8));
+
+    // What the window shows is drawn as it is: white, greys and black, pixel for pixel.
+    const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(112, 112));
+    const QImage expected = fixture.image(8).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 112; y += 3)
+        for (int x = 0; x < 112; x += 3)
+            QCOMPARE(shown.pixel(x, y), expected.pixel(x / 2, y / 2));
+
+    RomFixture bad;
+    bad.version = 'X';
+    open(write(QStringLiteral("bad.gb"), bad));
+    QVERIFY(picture->isHidden());
+}
+
+void TestMainWindow::toolTipsShowPictures()
+{
+    PicturedRom fixture({3, 6}, 9);
+    fixture.rom.rotation[0] = SpeciesByteOf(6); // Squirtle
+    fixture.rom.rotation[1] = SpeciesByteOf(9); // Caterpie, whose header names no picture
+    open(write(QStringLiteral("a.gb"), fixture.rom));
+
+    const QString tip = toolTip(rotation(1));
+    QVERIFY(tip.contains(QStringLiteral("Squirtle")));
+    const QString prefix = QStringLiteral("data:image/png;base64,");
+    const qsizetype from = tip.indexOf(prefix) + prefix.size();
+    QVERIFY(from > prefix.size());
+    const QImage png =
+        QImage::fromData(QByteArray::fromBase64(
+                             tip.mid(from, tip.indexOf(QLatin1Char('"'), from) - from).toLatin1()),
+                         "PNG");
+    QCOMPARE(png.convertToFormat(QImage::Format_RGB32),
+             fixture.image(6).scaled(112, 112).convertToFormat(QImage::Format_RGB32));
+
+    QCOMPARE(toolTip(rotation(2)), QStringLiteral("Caterpie"));
+    rotation(2)->setCurrentIndex(3);
+    QVERIFY(toolTip(rotation(2)).contains(QStringLiteral("Charmander")));
+    QVERIFY(toolTip(rotation(2)).contains(prefix));
+
+    RomFixture bad;
+    bad.version = 'X';
+    open(write(QStringLiteral("bad.gb"), bad));
+    QVERIFY(toolTip(rotation(1)).isEmpty());
+    QVERIFY(toolTip(start()).isEmpty());
+}
+
+void TestMainWindow::uniformRotationIsGuarded_data()
+{
+    QTest::addColumn<std::uint8_t>("kept");
+    QTest::addColumn<std::uint8_t>("rotation");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("named");
+
+    // A Red image's 16th entry is Magikarp.
+    QTest::newRow("one entry differs")
+        << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::NoButton << QString();
+    QTest::newRow("all Magikarp, No") << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::No
+                                      << QStringLiteral("Magikarp");
+    QTest::newRow("all Magikarp, Yes") << std::uint8_t(0x85) << std::uint8_t(0x85)
+                                       << QMessageBox::Yes << QStringLiteral("Magikarp");
+    QTest::newRow("all a byte of no species, kept as they are")
+        << std::uint8_t(0xFF) << std::uint8_t(0xFF) << QMessageBox::No
+        << QStringLiteral("the byte 0xFF");
+}
+
+void TestMainWindow::uniformRotationIsGuarded()
+{
+    QFETCH(std::uint8_t, kept);
+    QFETCH(std::uint8_t, rotation);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, named);
+
+    RomFixture rom;
+    rom.kept = kept;
+    rom.rotation.fill(rotation);
+    if (named.isEmpty())
+        rom.rotation[14] = 0x99;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    start()->setCurrentIndex(150);
+    m_dialogs->answers.enqueue(answer);
+    save();
+
+    QByteArray written = rom.bytes();
+    written[StartSpeciesOffset] = char(0x15);
+    if (named.isEmpty() || answer == QMessageBox::Yes) {
+        QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("Information"));
+        QCOMPARE(ReadWholeFile(file), written);
+    }
+    if (named.isEmpty()) {
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        return;
+    }
+    const Dialogs::Message warning = m_dialogs->messages.constFirst();
+    QCOMPARE(warning.title, QStringLiteral("Warning"));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(warning.defaultButton, QMessageBox::No);
+    QCOMPARE(warning.escapeButton, QMessageBox::No);
+    QVERIFY(warning.text.contains(named));
+    QVERIFY(warning.text.contains(QStringLiteral("16th")));
+    if (answer == QMessageBox::No) {
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(ReadWholeFile(file), rom.bytes());
+    }
 }
 
 void TestMainWindow::dropOpensLikeOpenRom()

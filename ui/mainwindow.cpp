@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,6 +12,7 @@
 #include "autosize.h"
 #include "dialogs.h"
 #include "errorhandling.h"
+#include "speciespicture.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
@@ -65,6 +67,31 @@ std::optional<DisplayIndex> Shown(const QComboBox* selector)
     return index;
 }
 
+// A species' name under its picture, the picture at twice its size, for a tooltip.
+QString PictureToolTip(DisplayIndex index, const std::optional<FrontPicture>& picture)
+{
+    const QString name = SpeciesNameOf(index).toHtmlEscaped();
+    if (!picture)
+        return name;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    PictureImage(*picture)
+        .scaled(2 * PictureSide, 2 * PictureSide, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(&buffer, "PNG");
+    return QStringLiteral("<div align=\"center\"><img src=\"data:image/png;base64,%1\"/><br/>%2"
+                          "</div>")
+        .arg(QString::fromLatin1(png.toBase64()), name);
+}
+
+QString SpeciesOrByte(std::uint8_t byte)
+{
+    if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))
+        return SpeciesNameOf(*index);
+    return QStringLiteral("the byte 0x%1")
+        .arg(QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(RomState& state, QWidget* parent)
@@ -102,6 +129,10 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                                                         StatusBarHeight);
     move(DesignedPosition);
     setAcceptDrops(true);
+
+    connect(ui->cmbPokeStart, &QComboBox::currentIndexChanged, this, &TfrmMain::ShowStartPicture);
+    for (QComboBox* selector : AllSelectors())
+        selector->installEventFilter(this);
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
     ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
@@ -173,6 +204,7 @@ void TfrmMain::OpenRomFile(const QString& fileName)
         throw AbortError();
     }
     m_romPath = fileName;
+    m_toolTips.fill(QString());
     Accept();
 }
 
@@ -197,6 +229,7 @@ void TfrmMain::Reject()
     ui->cmbPokeStart->setCurrentIndex(-1);
     for (QComboBox* selector : m_rotation)
         selector->setCurrentIndex(-1);
+    ShowStartPicture();
 }
 
 void TfrmMain::SetEditingEnabled(bool enabled)
@@ -229,6 +262,48 @@ void TfrmMain::LoadData()
             m_state.selections[k] = *record.rotation[k];
         m_rotation[k]->setCurrentIndex(record.rotation[k].value_or(-1));
     }
+    ShowStartPicture();
+}
+
+std::array<QComboBox*, 16> TfrmMain::AllSelectors() const
+{
+    std::array<QComboBox*, 16> all{};
+    std::copy(m_rotation.begin(), m_rotation.end(), all.begin());
+    all[StartSelectionPosition] = ui->cmbPokeStart;
+    return all;
+}
+
+void TfrmMain::ShowStartPicture()
+{
+    const std::optional<DisplayIndex> index = Shown(ui->cmbPokeStart);
+    if (!m_state.romImage || !index) {
+        ui->imgPokeStart->SetPicture(std::nullopt, QString());
+        return;
+    }
+    ui->imgPokeStart->SetPicture(ReadFrontPicture(*m_state.romImage, *index),
+                                 SpeciesNameOf(*index));
+}
+
+QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
+{
+    const std::optional<DisplayIndex> index = Shown(selector);
+    if (!m_state.romImage || !index)
+        return {};
+    QString& toolTip = m_toolTips[std::size_t(*index)];
+    if (toolTip.isEmpty())
+        toolTip = PictureToolTip(*index, ReadFrontPicture(*m_state.romImage, *index));
+    return toolTip;
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // Made when asked for: a picture for every selector at each open would cost more
+    // than the open itself.
+    if (event->type() == QEvent::ToolTip) {
+        if (auto* selector = qobject_cast<QComboBox*>(watched))
+            selector->setToolTip(PictureToolTipOf(selector));
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::mnuSaveClick()
@@ -250,6 +325,9 @@ void TfrmMain::SaveChanges()
     if (!m_state.romImage)
         return;
     const TitleScreenRecord record = ShownRecord();
+    const std::optional<std::uint8_t> uniform = UniformRotationByte(*m_state.romImage, record);
+    if (uniform && !ConfirmUniformRotation(*uniform))
+        return;
     if (ChangedOnDisk(m_state, m_romPath)) {
         if (!ConfirmWriteIntoChangedFile())
             return;
@@ -263,6 +341,23 @@ void TfrmMain::SaveChanges()
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
                                 .text = QStringLiteral("Title screen data saved successfully!")});
+}
+
+bool TfrmMain::ConfirmUniformRotation(std::uint8_t byte)
+{
+    const QString species = SpeciesOrByte(byte);
+    const QString text =
+        QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
+                       "entry, which is kept as the file holds it, is %1 too.\n\n"
+                       "The game's title screen then stops and never reaches its menu.\n\n"
+                       "Save anyway?")
+            .arg(species);
+    return Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
+                                       .title = QStringLiteral("Warning"),
+                                       .text = text,
+                                       .buttons = QMessageBox::Yes | QMessageBox::No,
+                                       .defaultButton = QMessageBox::No,
+                                       .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
 }
 
 bool TfrmMain::ConfirmWriteIntoChangedFile()
@@ -299,6 +394,8 @@ void TfrmMain::SaveIntoChangedFile(const TitleScreenRecord& record)
     m_state.diskContent = m_state.romImage->bytes();
     m_state.romName = RomNameOf(ReadGameVersion(*m_state.romImage));
     m_romPanel->setText(m_state.romName);
+    m_toolTips.fill(QString());
+    ShowStartPicture();
 }
 
 void TfrmMain::btnRandomClick()

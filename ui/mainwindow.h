@@ -38,6 +38,7 @@ public:
     void OpenChosenFile(const QString& fileName);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -48,12 +49,18 @@ private:
     void Randomise();
 
     TitleScreenRecord ShownRecord() const;
+    bool ConfirmUniformRotation(std::uint8_t byte);
     bool ConfirmWriteIntoChangedFile();
     void SaveIntoChangedFile(const TitleScreenRecord& record);
 
     void Accept();
     void Reject();
     void SetEditingEnabled(bool enabled);
+    std::array<QComboBox*, 16> AllSelectors() const;
+    // The banner shows the start species' picture, each selector's tooltip its own species'
+    // picture, read from the open image.
+    void ShowStartPicture();
+    QString PictureToolTipOf(const QComboBox* selector);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     RomState& m_state;
@@ -61,6 +68,8 @@ private:
     std::array<QComboBox*, RotationLength> m_rotation{};
     QLabel* m_copyrightPanel = nullptr;
     QLabel* m_romPanel = nullptr;
+    // The tooltips of the open image, made when first needed.
+    std::array<QString, SpeciesCount> m_toolTips;
     // The path most recently chosen in the open dialog: where the dialog starts next time.
     QString m_chosenPath;
     // The file the image was read from. Saves go here and nowhere else, so that a later

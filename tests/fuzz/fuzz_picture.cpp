@@ -1,0 +1,65 @@
+// Arbitrary bytes as the species headers and picture streams of an image: every species'
+// picture is read. Nothing may crash or read out of bounds, every read must end, and a
+// picture holds shades 0 to 3 only.
+//
+// Input: the header's size byte, its two address bytes, two bytes that shorten the image,
+// then the stream. The header goes to every species' place and the stream to the address
+// in every bank that holds pictures.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QByteArray>
+
+#include "frontpicture.h"
+
+namespace
+{
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_picture: %s\n", what);
+    std::abort();
+}
+
+void Check(const std::optional<FrontPicture>& picture)
+{
+    if (!picture)
+        return;
+    for (std::uint8_t shade : *picture)
+        if (shade > 3)
+            Fail("a shade outside 0..3");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 5)
+        return 0;
+    const std::span<const std::uint8_t> stream(data + 5, size - 5);
+    Check(DecodeFrontPicture(stream, data[0]));
+
+    QByteArray bytes(0x38000 + 28 * 151, '\0');
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
+        const qsizetype header = index == SpeciesCount - 1 ? 0x425B : 0x383DE + 28 * index;
+        if (header + 13 > bytes.size())
+            bytes.resize(header + 13, '\0');
+        bytes[header + 10] = char(data[0]);
+        bytes[header + 11] = char(data[1]);
+        bytes[header + 12] = char(data[2]);
+    }
+    const int address = data[1] | data[2] << 8;
+    for (int bank : {0x01, 0x09, 0x0A, 0x0B, 0x0C, 0x0D}) {
+        const qsizetype at = qsizetype(bank) * 0x4000 + address - 0x4000;
+        for (std::size_t i = 0; i < stream.size(); ++i)
+            if (at + qsizetype(i) >= 0 && at + qsizetype(i) < bytes.size())
+                bytes[at + qsizetype(i)] = char(stream[i]);
+    }
+    // Cut the image anywhere, so that headers and streams run into its end.
+    bytes.truncate(bytes.size() - ((data[3] | data[4] << 8) % bytes.size()));
+    const RomImage image(bytes);
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index)
+        Check(ReadFrontPicture(image, index));
+    return 0;
+}
