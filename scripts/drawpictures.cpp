@@ -136,7 +136,9 @@ QImage Banner()
 QImage Logo()
 {
     QImage image(93, 118, QImage::Format_RGB888);
-    image.fill(QColor(0xF4, 0xF4, 0xF6));
+    // The window colour of Qt's own style; the program gives it the window's colour of
+    // any other style at run time.
+    image.fill(QColor(0xEF, 0xEF, 0xEF));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawEmblem(p, QRectF(6, 6, 81, 81));

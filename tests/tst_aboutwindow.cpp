@@ -39,6 +39,8 @@ private Q_SLOTS:
     void substitution_data();
     void substitution();
     void window();
+    void linkShowsFocus();
+    void logoHasNoSquare();
     void okHidesAndHelpAboutShowsTheSameWindow();
     void clickStartsTheOpenerEachTimeAfterItsOwnLookup();
     void noBrowserRaisesTheStartErrorAndKeepsTheWindow();
@@ -207,6 +209,41 @@ void TestAboutWindow::window()
     while (next->focusPolicy() == Qt::NoFocus)
         next = next->nextInFocusChain();
     QCOMPARE(next, static_cast<QWidget*>(link));
+}
+
+void TestAboutWindow::linkShowsFocus()
+{
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    m_about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_about.get()));
+    auto* link = m_about->findChild<LinkLabel*>(QStringLiteral("txtURL"));
+    auto* ok = m_about->findChild<QPushButton*>(QStringLiteral("btnOK"));
+    ok->setFocus();
+    QTRY_VERIFY(ok->hasFocus());
+    const QImage unfocused = link->grab().toImage();
+
+    QTest::keyClick(m_about.get(), Qt::Key_Tab);
+    QTRY_VERIFY(link->hasFocus());
+    const QImage focused = link->grab().toImage();
+    QVERIFY(focused != unfocused);
+    // The mark lies inside the label: the click area stays as it was.
+    QCOMPARE(link->geometry(), QRect(32, 168, 205, 19));
+
+    QTest::keyClick(m_about.get(), Qt::Key_Tab);
+    QTRY_VERIFY(!link->hasFocus());
+    QCOMPARE(link->grab().toImage(), unfocused);
+}
+
+void TestAboutWindow::logoHasNoSquare()
+{
+    auto* logo = m_about->findChild<QLabel*>(QStringLiteral("Image1"));
+    const QImage image = logo->pixmap().toImage();
+    const QRgb window = m_about->palette().color(QPalette::Window).rgb();
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+          QPoint(image.width() - 1, image.height() - 1)})
+        QCOMPARE(image.pixel(corner), window);
 }
 
 void TestAboutWindow::okHidesAndHelpAboutShowsTheSameWindow()

@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +98,9 @@ private Q_SLOTS:
     void toolTipsShowPictures();
     void uniformRotationIsGuarded_data();
     void uniformRotationIsGuarded();
+    void listsOpenAsTwentyRows();
+    void rightPanelTellsFileAndKeptEntry_data();
+    void rightPanelTellsFileAndKeptEntry();
     void dropOpensLikeOpenRom();
     void otherDropsAreRefused_data();
     void otherDropsAreRefused();
@@ -859,6 +864,69 @@ void TestMainWindow::uniformRotationIsGuarded()
         QCOMPARE(m_dialogs->messages.size(), 1);
         QCOMPARE(ReadWholeFile(file), rom.bytes());
     }
+}
+
+void TestMainWindow::listsOpenAsTwentyRows()
+{
+    const QString appStyle = QApplication::style()->name();
+    for (const QString& styleName : QStyleFactory::keys()) {
+        QApplication::setStyle(styleName);
+        RomState state;
+        TfrmMain window(state);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QComboBox* list : window.findChildren<QComboBox*>()) {
+            list->setEnabled(true);
+            list->setCurrentIndex(75);
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            QTRY_VERIFY(view->isVisible());
+            const int row = view->sizeHintForRow(0);
+            QVERIFY2(view->viewport()->height() <= 20 * row, qPrintable(styleName));
+            QVERIFY2(view->viewport()->height() >= 19 * row, qPrintable(styleName));
+            QVERIFY(view->verticalScrollBar()->isVisible());
+            QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Bulbasaur"));
+            // Typing a name's first letters still finds it.
+            QTest::keyClicks(view, QStringLiteral("Mew"));
+            QCOMPARE(view->currentIndex().row(), 149);
+            list->hidePopup();
+            QTRY_VERIFY(!view->isVisible());
+        }
+    }
+    QApplication::setStyle(appStyle);
+}
+
+void TestMainWindow::rightPanelTellsFileAndKeptEntry_data()
+{
+    QTest::addColumn<std::uint8_t>("kept");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Magikarp") << std::uint8_t(0x85)
+                              << QStringLiteral(
+                                     "16th entry, Magikarp, is kept as the file holds it");
+    QTest::newRow("no species") << std::uint8_t(0xFF)
+                                << QStringLiteral("its byte, 0xFF, names no species");
+}
+
+void TestMainWindow::rightPanelTellsFileAndKeptEntry()
+{
+    QFETCH(std::uint8_t, kept);
+    QFETCH(QString, entry);
+    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    QVERIFY(panel->toolTip().isEmpty());
+    RomFixture rom;
+    rom.kept = kept;
+    const QString file = write(QStringLiteral("red.gb"), rom);
+    open(file);
+    QVERIFY(panel->toolTip().contains(QDir::toNativeSeparators(file)));
+    QVERIFY2(panel->toolTip().contains(entry), qPrintable(panel->toolTip()));
+
+    // A refused or unreadable pick leaves the file that Save ROM... writes.
+    open(path(QStringLiteral("missing.gb")));
+    QVERIFY(panel->toolTip().contains(QDir::toNativeSeparators(file)));
+    RomFixture bad;
+    bad.version = 'X';
+    open(write(QStringLiteral("bad.gb"), bad));
+    QVERIFY(panel->toolTip().isEmpty());
 }
 
 void TestMainWindow::dropOpensLikeOpenRom()

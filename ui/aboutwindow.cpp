@@ -1,12 +1,33 @@
 #include "aboutwindow.h"
 
 #include <QKeyEvent>
+#include <QPixmap>
 
 #include "autosize.h"
 #include "browser.h"
 #include "errorhandling.h"
 #include "ui_aboutwindow.h"
 #include "version.h"
+
+namespace
+{
+
+// The logo is drawn on a flat ground, which takes the window's own colour in every style
+// so that no square shows around it.
+QPixmap OnWindowColour(const QPixmap& logo, const QColor& window)
+{
+    QImage image = logo.toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return logo;
+    const QRgb ground = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::replace(line, line + image.width(), ground, window.rgb());
+    }
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>())
 {
@@ -16,6 +37,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     setFixedSize(388, 210);
     move(985, 338); // its designed place, not centred on the main window
 
+    ui->Image1->setPixmap(OnWindowColour(ui->Image1->pixmap(), palette().color(QPalette::Window)));
     ui->Label1->setText(QStringLiteral("Rotalyn v" ROTALYN_VERSION_SHORT));
     ui->Label2->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A text that acts on a click, or on Space or Enter while it has the focus.
+// A text that acts on a click, or on Space or Enter while it has the focus, which it shows
+// as the style shows it on a focused control.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
@@ -16,4 +17,5 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

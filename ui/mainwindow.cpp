@@ -12,6 +12,7 @@
 #include "autosize.h"
 #include "dialogs.h"
 #include "errorhandling.h"
+#include "listpopupstyle.h"
 #include "speciespicture.h"
 #include "ui_mainwindow.h"
 #include "version.h"
@@ -84,12 +85,17 @@ QString PictureToolTip(DisplayIndex index, const std::optional<FrontPicture>& pi
         .arg(QString::fromLatin1(png.toBase64()), name);
 }
 
+QString HexByte(std::uint8_t byte)
+{
+    return QStringLiteral("0x") +
+           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
 QString SpeciesOrByte(std::uint8_t byte)
 {
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))
         return SpeciesNameOf(*index);
-    return QStringLiteral("the byte 0x%1")
-        .arg(QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    return QStringLiteral("the byte ") + HexByte(byte);
 }
 
 } // namespace
@@ -108,6 +114,10 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
 
     // One list of names serves all sixteen selectors; an item's row is its DisplayIndex.
     QStringListModel* species = SpeciesModel(this);
+    auto* listStyle = new ListPopupStyle;
+    listStyle->setParent(this);
+    for (QComboBox* selector : AllSelectors())
+        selector->setStyle(listStyle);
     ui->cmbPokeStart->setModel(species);
     ui->cmbPokeStart->setCurrentIndex(-1);
     for (QComboBox* selector : m_rotation) {
@@ -211,6 +221,7 @@ void TfrmMain::OpenRomFile(const QString& fileName)
 void TfrmMain::Accept()
 {
     m_romPanel->setText(m_state.romName);
+    DescribeOpenFile();
     SetEditingEnabled(true);
     LoadData();
 }
@@ -224,12 +235,31 @@ void TfrmMain::Reject()
                .text = QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM.")});
 
     m_romPanel->setText(InvalidRomText);
+    m_romPanel->setToolTip(QString());
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     ui->cmbPokeStart->setCurrentIndex(-1);
     for (QComboBox* selector : m_rotation)
         selector->setCurrentIndex(-1);
     ShowStartPicture();
+}
+
+void TfrmMain::DescribeOpenFile()
+{
+    const std::optional<std::uint8_t> kept = m_state.romImage->ReadByteAt(KeptRotationOffset);
+    QString entry;
+    if (!kept)
+        entry = QStringLiteral("The file ends before the rotation list's 16th entry.");
+    else if (const std::optional<DisplayIndex> index = FindDisplayIndex(*kept))
+        entry = QStringLiteral("The rotation list's 16th entry, %1, is kept as the file holds it.")
+                    .arg(SpeciesNameOf(*index));
+    else
+        entry = QStringLiteral("The rotation list's 16th entry is kept as the file holds it; its "
+                               "byte, %1, names no species.")
+                    .arg(HexByte(*kept));
+    m_romPanel->setToolTip(
+        QStringLiteral("<p style=\"white-space:pre\">Saves to %1\n%2</p>")
+            .arg(QDir::toNativeSeparators(m_romPath).toHtmlEscaped(), entry.toHtmlEscaped()));
 }
 
 void TfrmMain::SetEditingEnabled(bool enabled)
@@ -394,6 +424,7 @@ void TfrmMain::SaveIntoChangedFile(const TitleScreenRecord& record)
     m_state.diskContent = m_state.romImage->bytes();
     m_state.romName = RomNameOf(ReadGameVersion(*m_state.romImage));
     m_romPanel->setText(m_state.romName);
+    DescribeOpenFile();
     m_toolTips.fill(QString());
     ShowStartPicture();
 }

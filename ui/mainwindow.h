@@ -56,6 +56,8 @@ private:
     void Accept();
     void Reject();
     void SetEditingEnabled(bool enabled);
+    // The right panel's tooltip: which file Save ROM... writes, and the 16th entry it keeps.
+    void DescribeOpenFile();
     std::array<QComboBox*, 16> AllSelectors() const;
     // The banner shows the start species' picture, each selector's tooltip its own species'
     // picture, read from the open image.
