@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
@@ -126,42 +127,60 @@ void FileBenchmarks(const QTemporaryDir& dir)
 }
 
 // Wall time of one run of the probe, and the peak memory it reports for itself.
-std::pair<double, double> RunProbe(const QString& probe, const QString& which)
+std::pair<double, double> RunProbe(const QString& probe, const QString& which,
+                                   const QString& platform)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    process.setProcessEnvironment(environment);
     const auto start = Clock::now();
     process.start(probe, {which});
+    // Start-up ends when the window is shown; the probe's shutdown is not start-up.
+    QByteArray out;
+    while (!out.contains("shown\n")) {
+        if (!process.waitForReadyRead(60000))
+            qFatal("the probe did not show its window");
+        out += process.readAllStandardOutput();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("the probe failed");
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const QByteArray out = process.readAllStandardOutput();
+    out += process.readAllStandardOutput();
     const qsizetype at = out.indexOf("peak-kib ");
     const double kib = at < 0 ? 0.0 : out.mid(at + 9).trimmed().toDouble();
     return {ms, kib};
 }
 
-void StartUpBenchmarks(const QString& probe)
+// On the offscreen platform, or with onDisplay on the X server of $DISPLAY (for example
+// under xvfb-run), where the targets are tighter.
+void StartUpBenchmarks(const QString& probe, bool onDisplay)
 {
+    const QString platform = onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen");
+    const double target = onDisplay ? 1.1 : 1.2;
+    const int runs = onDisplay ? 21 : 20;
     std::vector<double> full, bare;
     std::vector<double> fullKiB, bareKiB;
-    for (int i = 0; i < 20; ++i) {
-        const auto [fm, fk] = RunProbe(probe, QStringLiteral("rotalyn"));
-        const auto [bm, bk] = RunProbe(probe, QStringLiteral("bare"));
+    for (int i = 0; i < runs; ++i) {
+        const auto [fm, fk] = RunProbe(probe, QStringLiteral("rotalyn"), platform);
+        const auto [bm, bk] = RunProbe(probe, QStringLiteral("bare"), platform);
         full.push_back(fm);
         bare.push_back(bm);
         fullKiB.push_back(fk);
         bareKiB.push_back(bk);
     }
+    std::printf("start-up on the %s platform, medians of %d alternating runs:\n",
+                qPrintable(platform), runs);
     Report("start-up to the main window shown", Median(full), "a bare window with a label",
-           Median(bare), 1.3);
+           Median(bare), target);
     const double fk = Median(fullKiB) / 1024.0, bk = Median(bareKiB) / 1024.0;
     if (bk <= 0) {
         std::printf("peak memory: not measured on this platform\n");
         return;
     }
-    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target 1.2) %s\n",
+    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target %.1f) %s\n",
                 "peak memory of the started program", fk, "a bare window with a label", bk, fk / bk,
-                fk / bk <= 1.2 ? "ok" : "MISSED");
+                target, fk / bk <= target ? "ok" : "MISSED");
 }
 
 void DrawBenchmark()
@@ -251,10 +270,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // --startup-on-display: only start-up and memory, on the X server of $DISPLAY.
+    if (app.arguments().contains(QStringLiteral("--startup-on-display"))) {
+        StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), true);
+        return 0;
+    }
     QTemporaryDir dir;
     FileBenchmarks(dir);
     PictureBenchmark(dir);
-    StartUpBenchmarks(QStringLiteral(STARTUP_PROBE));
+    StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), false);
     DrawBenchmark();
     return 0;
 }

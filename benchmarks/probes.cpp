@@ -13,9 +13,12 @@
 namespace
 {
 
-// The peak resident memory of this process image (Linux), on standard output.
-void PrintPeakMemory()
+// That the window is shown, at once, so that the time to it excludes the shutdown; then
+// the peak resident memory of this process image (Linux), on standard output.
+void PrintShownAndPeakMemory()
 {
+    std::printf("shown\n");
+    std::fflush(stdout);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return;
@@ -29,7 +32,7 @@ void PrintPeakMemory()
 int main(int argc, char** argv)
 {
     const auto quitOnceShown = [](QApplication& app) {
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &PrintPeakMemory);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &PrintShownAndPeakMemory);
         QTimer::singleShot(0, &app, &QApplication::quit);
     };
     if (argc > 1 && std::strcmp(argv[1], "bare") == 0) {

@@ -140,6 +140,9 @@ void TestAboutWindow::substitution()
 
 void TestAboutWindow::window()
 {
+    // As the user sees it: the logo and the link's font are put in place at the first showing.
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
     QCOMPARE(m_about->objectName(), QStringLiteral("frmAbout"));
     QCOMPARE(m_about->windowTitle(), QStringLiteral("About"));
     QCOMPARE(m_about->size(), QSize(388, 210));
@@ -237,6 +240,7 @@ void TestAboutWindow::linkShowsFocus()
 
 void TestAboutWindow::logoHasNoSquare()
 {
+    m_about->show();
     auto* logo = m_about->findChild<QLabel*>(QStringLiteral("Image1"));
     const QImage image = logo->pixmap().toImage();
     const QRgb window = m_about->palette().color(QPalette::Window).rgb();

@@ -24,6 +24,7 @@
 #include "mainwindow.h"
 #include "pictureencoder.h"
 #include "romfixture.h"
+#include "rotalynstyle.h"
 #include "speciespicture.h"
 #include "version.h"
 
@@ -868,9 +869,8 @@ void TestMainWindow::uniformRotationIsGuarded()
 
 void TestMainWindow::listsOpenAsTwentyRows()
 {
-    const QString appStyle = QApplication::style()->name();
     for (const QString& styleName : QStyleFactory::keys()) {
-        QApplication::setStyle(styleName);
+        QApplication::setStyle(new RotalynStyle(QStyleFactory::create(styleName)));
         RomState state;
         TfrmMain window(state);
         window.show();
@@ -893,7 +893,7 @@ void TestMainWindow::listsOpenAsTwentyRows()
             QTRY_VERIFY(!view->isVisible());
         }
     }
-    QApplication::setStyle(appStyle);
+    QApplication::setStyle(new RotalynStyle);
 }
 
 void TestMainWindow::rightPanelTellsFileAndKeptEntry_data()

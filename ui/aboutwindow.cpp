@@ -6,6 +6,7 @@
 #include "autosize.h"
 #include "browser.h"
 #include "errorhandling.h"
+#include "pictures.h"
 #include "ui_aboutwindow.h"
 #include "version.h"
 
@@ -24,20 +25,41 @@ QPixmap OnWindowColour(const QPixmap& logo, const QColor& window)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::replace(line, line + image.width(), ground, window.rgb());
     }
-    return QPixmap::fromImage(image);
+    QPixmap recoloured = QPixmap::fromImage(image);
+    recoloured.setDevicePixelRatio(logo.devicePixelRatio());
+    return recoloured;
 }
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>())
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 {
+    // The window starts hidden: its contents are made at its first showing, so that their
+    // cost falls where the user asks for them rather than on start-up.
+    setObjectName(QStringLiteral("frmAbout"));
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::setVisible(bool visible)
+{
+    if (visible && !ui)
+        Build();
+    QDialog::setVisible(visible);
+}
+
+void TfrmAbout::Build()
+{
+    ui = std::make_unique<Ui::TfrmAbout>();
     ui->setupUi(this);
+    setWindowIcon(ApplicationIcon()); // its own copy of the application icon
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(388, 210);
     move(985, 338); // its designed place, not centred on the main window
 
-    ui->Image1->setPixmap(OnWindowColour(ui->Image1->pixmap(), palette().color(QPalette::Window)));
+    ui->Image1->setPixmap(OnWindowColour(PicturePixmap(QStringLiteral("logo"), devicePixelRatio()),
+                                         palette().color(QPalette::Window)));
     ui->Label1->setText(QStringLiteral("Rotalyn v" ROTALYN_VERSION_SHORT));
     ui->Label2->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
@@ -54,8 +76,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ConnectCommand(ui->btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
     ConnectCommand(ui->txtURL, &LinkLabel::clicked, this, &TfrmAbout::txtURLClick);
 }
-
-TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::btnOKClick()
 {

@@ -23,10 +23,14 @@ public:
     void btnOKClick();
     void txtURLClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     // The window has no cancel button: Escape does not close it.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Build();
+
     std::unique_ptr<Ui::TfrmAbout> ui;
 };

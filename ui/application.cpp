@@ -6,6 +6,8 @@
 #include "aboutwindow.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
+#include "pictures.h"
+#include "rotalynstyle.h"
 #include "version.h"
 
 RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -23,13 +25,15 @@ bool RotalynApplication::notify(QObject* receiver, QEvent* event)
 void SetUpApplication(QApplication& app)
 {
     Q_INIT_RESOURCE(rotalyn);
+    if (!dynamic_cast<RotalynStyle*>(QApplication::style()))
+        QApplication::setStyle(new RotalynStyle);
     app.setApplicationName(QStringLiteral("Rotalyn"));
     app.setApplicationDisplayName(QStringLiteral("Rotalyn"));
     app.setOrganizationName(QStringLiteral("Tolvern"));
     app.setApplicationVersion(QStringLiteral(ROTALYN_VERSION));
     // Lets the desktop match the window to the installed menu entry and its icon.
     app.setDesktopFileName(QStringLiteral("example.tolvern.Rotalyn"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/rotalyn.png")));
+    app.setWindowIcon(ApplicationIcon());
     // The link's font is metric-compatible with this free one, where the original is missing.
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
 }

@@ -12,7 +12,7 @@
 #include "autosize.h"
 #include "dialogs.h"
 #include "errorhandling.h"
-#include "listpopupstyle.h"
+#include "pictures.h"
 #include "speciespicture.h"
 #include "ui_mainwindow.h"
 #include "version.h"
@@ -104,6 +104,11 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_state(state)
 {
     ui->setupUi(this);
+    ui->Image1->setPixmap(PicturePixmap(QStringLiteral("banner"), devicePixelRatio()));
+    ui->mnuOpen->setIcon(PictureIcon(QStringLiteral("open")));
+    ui->mnuSave->setIcon(PictureIcon(QStringLiteral("save")));
+    ui->mnuQuit->setIcon(PictureIcon(QStringLiteral("quit")));
+    ui->mnuAbout->setIcon(PictureIcon(QStringLiteral("about")));
     m_rotation = {ui->cmbPoke1,  ui->cmbPoke2,  ui->cmbPoke3,  ui->cmbPoke4,  ui->cmbPoke5,
                   ui->cmbPoke6,  ui->cmbPoke7,  ui->cmbPoke8,  ui->cmbPoke9,  ui->cmbPoke10,
                   ui->cmbPoke11, ui->cmbPoke12, ui->cmbPoke13, ui->cmbPoke14, ui->cmbPoke15};
@@ -114,10 +119,6 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
 
     // One list of names serves all sixteen selectors; an item's row is its DisplayIndex.
     QStringListModel* species = SpeciesModel(this);
-    auto* listStyle = new ListPopupStyle;
-    listStyle->setParent(this);
-    for (QComboBox* selector : AllSelectors())
-        selector->setStyle(listStyle);
     ui->cmbPokeStart->setModel(species);
     ui->cmbPokeStart->setCurrentIndex(-1);
     for (QComboBox* selector : m_rotation) {

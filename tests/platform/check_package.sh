@@ -17,7 +17,7 @@ expected=(
     share/applications/$app_id.desktop
     share/metainfo/$app_id.metainfo.xml
 )
-for size in 16 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 256 512; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 
