@@ -158,21 +158,33 @@ void StartUpBenchmarks(const QString& probe, bool onDisplay)
 {
     const QString platform = onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen");
     const double target = onDisplay ? 1.1 : 1.2;
-    const int runs = onDisplay ? 21 : 20;
-    std::vector<double> full, bare;
+    const int runs = 31;
+    std::vector<double> full, bare, ratios;
     std::vector<double> fullKiB, bareKiB;
     for (int i = 0; i < runs; ++i) {
-        const auto [fm, fk] = RunProbe(probe, QStringLiteral("rotalyn"), platform);
-        const auto [bm, bk] = RunProbe(probe, QStringLiteral("bare"), platform);
+        // Which of the two starts first changes every round, so that neither always
+        // finds the caches as the other left them.
+        const bool rotalynFirst = i % 2 == 0;
+        const auto first = RunProbe(
+            probe, rotalynFirst ? QStringLiteral("rotalyn") : QStringLiteral("bare"), platform);
+        const auto second = RunProbe(
+            probe, rotalynFirst ? QStringLiteral("bare") : QStringLiteral("rotalyn"), platform);
+        const auto [fm, fk] = rotalynFirst ? first : second;
+        const auto [bm, bk] = rotalynFirst ? second : first;
         full.push_back(fm);
         bare.push_back(bm);
+        ratios.push_back(fm / bm);
         fullKiB.push_back(fk);
         bareKiB.push_back(bk);
     }
-    std::printf("start-up on the %s platform, medians of %d alternating runs:\n",
+    // The machine's speed drifts between rounds; the two runs of a round see the same
+    // machine, so the ratio is the median of the rounds' ratios.
+    std::printf("start-up on the %s platform, %d rounds of alternating runs (medians):\n",
                 qPrintable(platform), runs);
-    Report("start-up to the main window shown", Median(full), "a bare window with a label",
-           Median(bare), target);
+    const double ratio = Median(ratios);
+    std::printf("%-34s %9.3f ms   %-30s %9.3f ms   ratio %5.2f  (target %.1f) %s\n",
+                "start-up to the main window shown", Median(full), "a bare window with a label",
+                Median(bare), ratio, target, ratio <= target ? "ok" : "MISSED");
     const double fk = Median(fullKiB) / 1024.0, bk = Median(bareKiB) / 1024.0;
     if (bk <= 0) {
         std::printf("peak memory: not measured on this platform\n");
@@ -270,9 +282,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // --startup-on-display: only start-up and memory, on the X server of $DISPLAY.
+    // Only start-up and memory: --startup-only on the offscreen platform,
+    // --startup-on-display on the X server of $DISPLAY.
     if (app.arguments().contains(QStringLiteral("--startup-on-display"))) {
         StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), true);
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--startup-only"))) {
+        StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), false);
         return 0;
     }
     QTemporaryDir dir;

@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
           qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xauth binutils-mingw-w64-x86-64 python3-pefile desktop-file-utils appstream
-               dpkg-dev file clang libclang-rt-14-dev)
+               dpkg-dev file clang libclang-rt-14-dev lintian man-db)
 fi
 
 missing=()

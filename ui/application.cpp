@@ -25,8 +25,7 @@ bool RotalynApplication::notify(QObject* receiver, QEvent* event)
 void SetUpApplication(QApplication& app)
 {
     Q_INIT_RESOURCE(rotalyn);
-    if (!dynamic_cast<RotalynStyle*>(QApplication::style()))
-        QApplication::setStyle(new RotalynStyle);
+    QApplication::setStyle(new RotalynStyle);
     app.setApplicationName(QStringLiteral("Rotalyn"));
     app.setApplicationDisplayName(QStringLiteral("Rotalyn"));
     app.setOrganizationName(QStringLiteral("Tolvern"));

@@ -16,6 +16,9 @@ expected=(
     bin/rotalyn
     share/applications/$app_id.desktop
     share/metainfo/$app_id.metainfo.xml
+    share/man/man1/rotalyn.1.gz
+    share/doc/rotalyn/changelog.gz
+    share/doc/rotalyn/copyright
 )
 for size in 16 24 32 48 64 128 256 512; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -35,6 +38,16 @@ done
 [[ $(dpkg-deb -f "$deb" Package) == rotalyn ]]
 [[ $(dpkg-deb -f "$deb" Version) == 1.1.0 ]]
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package does not depend on Qt"; exit 1; }
+[[ $(dpkg-deb -f "$deb" Section) == utils ]]
+# Debian's own checks: any error or warning fails.
+if ! findings=$(lintian --fail-on error,warning "$deb" 2>&1); then
+    echo "lintian reports errors or warnings:"
+    echo "$findings"
+    exit 1
+fi
+# The manual page renders without a warning.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$source_dir/resources/platform/linux/rotalyn.1" 2>&1 >/dev/null)
+[[ -z $warnings ]] || { echo "the manual page has warnings: $warnings"; exit 1; }
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "not root: the package was built and checked, not installed"
