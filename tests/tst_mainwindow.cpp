@@ -23,6 +23,7 @@
 #include "errorhandling.h"
 #include "mainwindow.h"
 #include "pictureencoder.h"
+#include "pictures.h"
 #include "romfixture.h"
 #include "rotalynstyle.h"
 #include "speciespicture.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void uniformRotationIsGuarded_data();
     void uniformRotationIsGuarded();
     void listsOpenAsTwentyRows();
+    void picturesAtDoubleDensity();
     void rightPanelTellsFileAndKeptEntry_data();
     void rightPanelTellsFileAndKeptEntry();
     void dropOpensLikeOpenRom();
@@ -894,6 +896,24 @@ void TestMainWindow::listsOpenAsTwentyRows()
         }
     }
     QApplication::setStyle(new RotalynStyle);
+}
+
+void TestMainWindow::picturesAtDoubleDensity()
+{
+    // On a screen at 200 % each picture comes from its own drawing at twice the pixels,
+    // not from the 1x one scaled up.
+    for (const char* name : {"mnuOpen", "mnuSave", "mnuQuit", "mnuAbout"}) {
+        const QPixmap sharp = action(name)->icon().pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(sharp.size(), QSize(32, 32));
+        const QImage upscaled =
+            action(name)->icon().pixmap(QSize(16, 16), 1.0).toImage().scaled(32, 32);
+        QVERIFY2(sharp.toImage().convertToFormat(upscaled.format()) != upscaled, name);
+    }
+    const QPixmap banner = PicturePixmap(QStringLiteral("banner"), 2.0);
+    QCOMPARE(banner.size(), QSize(948, 224));
+    QCOMPARE(banner.deviceIndependentSize().toSize(), QSize(474, 112));
+    QCOMPARE(PicturePixmap(QStringLiteral("logo"), 2.0).size(), QSize(186, 236));
+    QCOMPARE(PicturePixmap(QStringLiteral("logo"), 1.0).size(), QSize(93, 118));
 }
 
 void TestMainWindow::rightPanelTellsFileAndKeptEntry_data()

@@ -1,5 +1,8 @@
 #include "rotalynstyle.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include "pictures.h"
 
 int RotalynStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -16,7 +19,10 @@ QIcon RotalynStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption
     if (standardIcon != SP_ToolBarHorizontalExtensionButton &&
         standardIcon != SP_ToolBarVerticalExtensionButton)
         return QProxyStyle::standardIcon(standardIcon, option, widget);
-    // Only the style is kept: the option and the widget may be gone by the time of drawing.
-    const QStyle* base = baseStyle();
-    return DeferredIcon([base, standardIcon] { return base->standardIcon(standardIcon); });
+    // Only the style is kept, and watched: the option, the widget and even this style may be
+    // gone by the time of drawing.
+    const QPointer<const QStyle> base(baseStyle());
+    return DeferredIcon([base, standardIcon] {
+        return (base ? base.data() : QApplication::style())->standardIcon(standardIcon);
+    });
 }
