@@ -1,5 +1,7 @@
 #include "frontpicture.h"
 
+#include <algorithm>
+
 #include "bitreader.h"
 
 namespace

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -336,6 +337,9 @@ void TestFaults::inPlaceSaveNeverTruncates()
     QVERIFY(rom.writeTo(file));
     QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x6666)));
     QVERIFY(QFile::setPermissions(folder.path(), QFile::Permissions(0x5555)));
+    // Writable again at the end, even after a failed check, so that the folder can go.
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(folder.path(), QFile::Permissions(0x7777)); });
 
     auto runSave = [&](const QStringList& limit) {
         QStringList command;
@@ -371,8 +375,6 @@ void TestFaults::inPlaceSaveNeverTruncates()
     QByteArray expected = original;
     expected[RotationListOffset] = char(0x15);
     QCOMPARE(ReadWholeFile(file), expected);
-
-    QFile::setPermissions(folder.path(), QFile::Permissions(0x7777));
 #else
     QSKIP("needs file size limits and a second user");
 #endif

@@ -1,5 +1,8 @@
 #include "aboutwindow.h"
 
+#include <algorithm>
+
+#include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
 

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>

@@ -1,5 +1,7 @@
 #include "speciespicture.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 QImage PictureImage(const FrontPicture& picture)
