@@ -223,7 +223,8 @@ QByteArray PicturedImage()
         const int side = 5 + index % 3;
         const auto stream = EncodePicture(PicturePlanes::Random(side, side, std::uint32_t(index)),
                                           index % 2, index % 3);
-        const std::size_t bank = std::size_t(PictureBankOf(SpeciesByteOf(index)));
+        const std::size_t bank =
+            std::size_t(UsualPicturePlaces().banks->BankOf(SpeciesByteOf(index)));
         std::int32_t address = used[bank];
         std::uint8_t size = std::uint8_t(side * 0x11);
         if (address + std::int32_t(stream.size()) <= 0x8000) {
@@ -252,7 +253,7 @@ void PictureBenchmark(const QTemporaryDir& dir)
     for (int round = 0; round < 50; ++round) {
         const auto start = Clock::now();
         for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-            read += ReadFrontPicture(image, index).has_value();
+            read += ReadFrontPicture(image, UsualPicturePlaces(), index).has_value();
         rounds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     const double perPicture = Median(rounds) / SpeciesCount;

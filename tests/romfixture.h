@@ -61,7 +61,8 @@ struct RomFixture {
             put(header + 11, std::uint8_t(address & 0xFF));
             put(header + 12, std::uint8_t(address >> 8));
             const std::int32_t at =
-                PictureBankOf(SpeciesByteOf(picture.index)) * 0x4000 + address - 0x4000;
+                UsualPicturePlaces().banks->BankOf(SpeciesByteOf(picture.index)) * 0x4000 +
+                address - 0x4000;
             for (std::size_t i = 0; i < picture.stream.size(); ++i)
                 put(at + std::int32_t(i), picture.stream[i]);
         }

@@ -257,9 +257,9 @@ void TestFaults::changedFileTakesChoicesOnYes()
     QCOMPARE(question.escapeButton, QMessageBox::No);
     QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
 
-    // The outside change survives; the start selector showed the old file's species.
+    // Only the entry the user changed is written: the outside changes, the start byte's
+    // included, survive.
     QByteArray expected = outside;
-    expected[StartSpeciesOffset] = char(0x99);
     expected[RotationListOffset] = char(0x15);
     QCOMPARE(ReadWholeFile(file), expected);
     QCOMPARE(m_state->romImage->bytes(), expected);
@@ -305,10 +305,11 @@ void TestFaults::changedFileNoLongerAnImage()
     other.size = size;
     QVERIFY(other.writeTo(file));
 
-    m_dialogs->answers.enqueue(QMessageBox::Yes);
+    // Told at once: there is nothing to ask about.
     save();
-    QCOMPARE(m_dialogs->messages.size(), 2);
+    QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("File changed"));
+    QCOMPARE(m_dialogs->messages.constLast().icon, QMessageBox::Warning);
     QVERIFY(lastText().contains(QStringLiteral("nothing was saved")));
     QCOMPARE(ReadWholeFile(file), other.bytes());
     QCOMPARE(m_state->romImage->bytes(), RomFixture().bytes());

@@ -167,14 +167,14 @@ void TestFrontPicture::banks()
 {
     QFETCH(int, species);
     QFETCH(int, bank);
-    QCOMPARE(PictureBankOf(InternalSpeciesByte(species)), bank);
+    QCOMPARE(UsualPicturePlaces().banks->BankOf(InternalSpeciesByte(species)), bank);
 }
 
 void TestFrontPicture::readsFromTheSpeciesHeader()
 {
     const PicturePlanes planes = PicturePlanes::Random(6, 6, 3);
     const PictureImage fixture(0x66, 0x4100, EncodePicture(planes, true, 2));
-    const auto picture = ReadFrontPicture(fixture.image(), 0);
+    const auto picture = ReadFrontPicture(fixture.image(), UsualPicturePlaces(), 0);
     QVERIFY(picture);
     QVERIFY(*picture == planes.InBox());
 
@@ -186,7 +186,7 @@ void TestFrontPicture::readsFromTheSpeciesHeader()
     mew[0x425B + 12] = char(0x70);
     for (std::size_t i = 0; i < stream.size(); ++i)
         mew[0x7000 + qsizetype(i)] = char(stream[i]);
-    const auto mewPicture = ReadFrontPicture(RomImage(mew), 150);
+    const auto mewPicture = ReadFrontPicture(RomImage(mew), UsualPicturePlaces(), 150);
     QVERIFY(mewPicture);
     QVERIFY(*mewPicture == PicturePlanes::Random(5, 5, 4).InBox());
 }
@@ -230,7 +230,7 @@ void TestFrontPicture::noPicture_data()
 void TestFrontPicture::noPicture()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(!ReadFrontPicture(RomImage(bytes), 0));
+    QVERIFY(!ReadFrontPicture(RomImage(bytes), UsualPicturePlaces(), 0));
 }
 
 QTEST_APPLESS_MAIN(TestFrontPicture)

@@ -114,7 +114,8 @@ void TestRomImage::unchangedSaveRewritesByteForByte()
 
     RomState state;
     QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
-    WriteTitleScreenRecord(*state.romImage, ReadTitleScreenRecord(*state.romImage));
+    WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(),
+                           ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces()));
     state.romImage->SaveRomImage(path("a.gb"));
     QCOMPARE(ReadWholeFile(path("a.gb")), rom.bytes());
 }
@@ -131,7 +132,7 @@ void TestRomImage::saveChangesOnlyTheRecord()
     for (int k = 0; k < RotationLength; ++k)
         record.rotation[k] = 100 + k;
     record.rotation[14] = 150;
-    WriteTitleScreenRecord(*state.romImage, record);
+    WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), record);
     state.romImage->SaveRomImage(path("a.gb"));
 
     QByteArray expected = rom.bytes();
@@ -149,7 +150,8 @@ void TestRomImage::recordReadsUnmatchedBytesAsNoMatch()
     rom.start = 0x00;
     rom.rotation[0] = 0xFF;
     rom.rotation[14] = 0x1F;
-    const TitleScreenRecord record = ReadTitleScreenRecord(RomImage(rom.bytes()));
+    const TitleScreenRecord record =
+        ReadTitleScreenRecord(RomImage(rom.bytes()), UsualRecordPlaces());
     QCOMPARE(record.start, std::nullopt);
     QCOMPARE(record.rotation[0], std::nullopt);
     QCOMPARE(record.rotation[1], std::optional<DisplayIndex>(6)); // 0xB1 Squirtle
@@ -162,9 +164,9 @@ void TestRomImage::startWithoutSelectionKeepsItsByte()
     RomFixture rom;
     rom.start = 0x00;
     RomImage image(rom.bytes());
-    TitleScreenRecord record = ReadTitleScreenRecord(image);
+    TitleScreenRecord record = ReadTitleScreenRecord(image, UsualRecordPlaces());
     record.rotation.fill(3);
-    WriteTitleScreenRecord(image, record);
+    WriteTitleScreenRecord(image, UsualRecordPlaces(), record);
     QCOMPARE(image.ReadByteAt(StartSpeciesOffset), std::optional<std::uint8_t>(0x00));
     QCOMPARE(image.ReadByteAt(RotationListOffset + 14), std::optional<std::uint8_t>(0xB0));
     QCOMPARE(image.size(), rom.size);
@@ -196,7 +198,7 @@ void TestRomImage::shortAcceptedFileIsNotSaved()
     RomState state;
     QCOMPARE(OpenRom(state, path("short.gb")), GameVersion::Red);
 
-    const TitleScreenRecord record = ReadTitleScreenRecord(*state.romImage);
+    const TitleScreenRecord record = ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces());
     QCOMPARE(record.start, std::optional<DisplayIndex>(0));
     QCOMPARE(record.rotation[7], std::optional<DisplayIndex>(82)); // last byte inside the file
     QCOMPARE(record.rotation[8], std::nullopt);
@@ -204,7 +206,8 @@ void TestRomImage::shortAcceptedFileIsNotSaved()
     TitleScreenRecord edited = record;
     edited.start = 5;
     edited.rotation.fill(1);
-    const QString message = MessageOf([&] { WriteTitleScreenRecord(*state.romImage, edited); });
+    const QString message =
+        MessageOf([&] { WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), edited); });
     QVERIFY2(message.contains(QStringLiteral("too short")), qPrintable(message));
     QCOMPARE(state.romImage->bytes(), rom.bytes());
     QCOMPARE(ReadWholeFile(path("short.gb")), rom.bytes());

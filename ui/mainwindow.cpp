@@ -25,7 +25,11 @@ namespace
 const QString NoRomText = QStringLiteral("No ROM Loaded");
 const QString InvalidRomText = QStringLiteral("Invalid ROM");
 const QString FileChangedTitle = QStringLiteral("File changed");
+const QString UnknownStartText =
+    QStringLiteral("This image's code shows its first species in a way Rotalyn cannot read, so "
+                   "that entry is neither shown nor changed.");
 constexpr int StatusBarHeight = 23;
+constexpr int MaxToolTipWidth = 560;
 constexpr QPoint DesignedPosition(414, 368);
 
 QLabel* AddPanel(QStatusBar* bar, const QString& name, int width, const QString& text)
@@ -62,7 +66,7 @@ QString DroppedRomFile(const QMimeData* data)
     return path;
 }
 
-std::optional<DisplayIndex> Shown(const QComboBox* selector)
+std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
 {
     const int index = selector->currentIndex();
     if (index < 0)
@@ -85,19 +89,6 @@ QString PictureToolTip(DisplayIndex index, const std::optional<FrontPicture>& pi
     return QStringLiteral("<div align=\"center\"><img src=\"data:image/png;base64,%1\"/><br/>%2"
                           "</div>")
         .arg(QString::fromLatin1(png.toBase64()), name);
-}
-
-QString HexByte(std::uint8_t byte)
-{
-    return QStringLiteral("0x") +
-           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
-QString SpeciesOrByte(std::uint8_t byte)
-{
-    if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))
-        return SpeciesNameOf(*index);
-    return QStringLiteral("the byte ") + HexByte(byte);
 }
 
 } // namespace
@@ -216,13 +207,12 @@ void TfrmMain::OpenRomFile(const QString& fileName)
         Reject();
         throw AbortError();
     }
-    m_romPath = fileName;
-    m_toolTips.fill(QString());
     Accept();
 }
 
 void TfrmMain::Accept()
 {
+    m_toolTips.fill(QString());
     m_romPanel->setText(m_state.romName);
     DescribeOpenFile();
     SetEditingEnabled(true);
@@ -231,7 +221,6 @@ void TfrmMain::Accept()
 
 void TfrmMain::Reject()
 {
-    m_romPath.clear();
     Dialogs::ShowMessage(
         this, {.icon = QMessageBox::Warning,
                .title = QStringLiteral("Warning"),
@@ -241,39 +230,35 @@ void TfrmMain::Reject()
     m_romPanel->setToolTip(QString());
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
-    ui->cmbPokeStart->setCurrentIndex(-1);
-    for (QComboBox* selector : m_rotation)
+    for (QComboBox* selector : AllSelectors())
         selector->setCurrentIndex(-1);
     ShowStartPicture();
 }
 
 void TfrmMain::DescribeOpenFile()
 {
-    const std::optional<std::uint8_t> kept = m_state.romImage->ReadByteAt(KeptRotationOffset);
-    QString entry;
-    if (!kept)
-        entry = QStringLiteral("The file ends before the rotation list's 16th entry.");
-    else if (const std::optional<DisplayIndex> index = FindDisplayIndex(*kept))
-        entry = QStringLiteral("The rotation list's 16th entry, %1, is kept as the file holds it.")
-                    .arg(SpeciesNameOf(*index));
-    else
-        entry = QStringLiteral("The rotation list's 16th entry is kept as the file holds it; its "
-                               "byte, %1, names no species.")
-                    .arg(HexByte(*kept));
-    m_romPanel->setToolTip(
-        QStringLiteral("<p style=\"white-space:pre\">Saves to %1\n%2</p>")
-            .arg(QDir::toNativeSeparators(m_romPath).toHtmlEscaped(), entry.toHtmlEscaped()));
+    // A long path is cut in its middle, so that the file's name stays in sight.
+    const QString path = m_romPanel->fontMetrics().elidedText(
+        QDir::toNativeSeparators(m_state.path), Qt::ElideMiddle, MaxToolTipWidth);
+    const QStringList lines{QStringLiteral("Saves to ") + path,
+                            DescribeRecordPlaces(m_state.layout),
+                            DescribeKeptEntry(*m_state.romImage, m_state.layout)};
+    m_romPanel->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                               .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
 }
 
 void TfrmMain::SetEditingEnabled(bool enabled)
 {
+    // Where the image's code does not say where its first species is, that list stays
+    // disabled and tells why.
+    const bool startKnown = enabled && m_state.layout.record && m_state.layout.record->start;
     // Disabling runs the enabling order backwards, as the menu entry leads both ways.
     if (enabled) {
         ui->Label1->setEnabled(true);
         ui->mnuSave->setEnabled(true);
         for (QComboBox* selector : m_rotation)
             selector->setEnabled(true);
-        ui->cmbPokeStart->setEnabled(true);
+        ui->cmbPokeStart->setEnabled(startKnown);
         ui->btnRandom->setEnabled(true);
     } else {
         ui->mnuSave->setEnabled(false);
@@ -283,11 +268,13 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         ui->btnRandom->setEnabled(false);
         ui->Label1->setEnabled(false);
     }
+    ui->cmbPokeStart->setToolTip(enabled && !startKnown ? UnknownStartText : QString());
 }
 
 void TfrmMain::LoadData()
 {
-    const TitleScreenRecord record = ReadTitleScreenRecord(*m_state.romImage);
+    const TitleScreenRecord record =
+        ReadTitleScreenRecord(*m_state.romImage, *m_state.layout.record);
     // A byte that names no species shows no item, so that a save keeps it as it is.
     ui->cmbPokeStart->setCurrentIndex(record.start.value_or(-1));
     for (int k = 0; k < RotationLength; ++k) {
@@ -308,23 +295,25 @@ std::array<QComboBox*, 16> TfrmMain::AllSelectors() const
 
 void TfrmMain::ShowStartPicture()
 {
-    const std::optional<DisplayIndex> index = Shown(ui->cmbPokeStart);
+    const std::optional<DisplayIndex> index = ShownIn(ui->cmbPokeStart);
     if (!m_state.romImage || !index) {
         ui->imgPokeStart->SetPicture(std::nullopt, QString());
         return;
     }
-    ui->imgPokeStart->SetPicture(ReadFrontPicture(*m_state.romImage, *index),
-                                 SpeciesNameOf(*index));
+    ui->imgPokeStart->SetPicture(
+        ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index),
+        SpeciesNameOf(*index));
 }
 
 QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
 {
-    const std::optional<DisplayIndex> index = Shown(selector);
+    const std::optional<DisplayIndex> index = ShownIn(selector);
     if (!m_state.romImage || !index)
         return {};
     QString& toolTip = m_toolTips[std::size_t(*index)];
     if (toolTip.isEmpty())
-        toolTip = PictureToolTip(*index, ReadFrontPicture(*m_state.romImage, *index));
+        toolTip = PictureToolTip(
+            *index, ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index));
     return toolTip;
 }
 
@@ -333,7 +322,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     // Made when asked for: a picture for every selector at each open would cost more
     // than the open itself.
     if (event->type() == QEvent::ToolTip) {
-        if (auto* selector = qobject_cast<QComboBox*>(watched))
+        // A first species with no known place keeps the tooltip that says so.
+        auto* selector = qobject_cast<QComboBox*>(watched);
+        if (selector && (selector != ui->cmbPokeStart || selector->toolTip() != UnknownStartText))
             selector->setToolTip(PictureToolTipOf(selector));
     }
     return QMainWindow::eventFilter(watched, event);
@@ -344,92 +335,86 @@ void TfrmMain::mnuSaveClick()
     SaveChanges();
 }
 
-TitleScreenRecord TfrmMain::ShownRecord() const
+ShownRecord TfrmMain::Shown() const
 {
-    TitleScreenRecord record;
-    record.start = Shown(ui->cmbPokeStart);
-    for (int k = 0; k < RotationLength; ++k)
-        record.rotation[k] = Shown(m_rotation[k]);
-    return record;
+    ShownRecord shown{};
+    const std::array<QComboBox*, 16> selectors = AllSelectors();
+    for (std::size_t position = 0; position < selectors.size(); ++position)
+        shown[position] = ShownIn(selectors[position]);
+    return shown;
 }
+
+// Each question of a save, as a box over the window.
+class TfrmMain::SaveBoxes : public SaveQuestions
+{
+public:
+    explicit SaveBoxes(QWidget* window) : m_window(window) {}
+
+    bool WriteIntoChangedFile(const QString& path, const std::vector<int>& conflicts) override
+    {
+        QString text = QStringLiteral("The file \"%1\" has changed on disk since it was opened.\n\n"
+                                      "Write the title screen choices you changed into the file "
+                                      "as it is now? Every other entry keeps what the file "
+                                      "holds now.")
+                           .arg(QDir::toNativeSeparators(path));
+        if (!conflicts.empty())
+            text += QLatin1String("\n");
+        for (int position : conflicts)
+            text += QStringLiteral("\n%1 was changed on disk too; your choice will replace it.")
+                        .arg(EntryName(position));
+        return Ask(FileChangedTitle, text, QMessageBox::Yes);
+    }
+
+    bool SaveUniformRotation(std::uint8_t byte) override
+    {
+        const QString text =
+            QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
+                           "entry, which is kept as the file holds it, is %1 too.\n\n"
+                           "The game's title screen then stops and never reaches its menu.\n\n"
+                           "Save anyway?")
+                .arg(SpeciesOrByte(byte));
+        return Ask(QStringLiteral("Warning"), text, QMessageBox::No);
+    }
+
+private:
+    bool Ask(const QString& title, const QString& text, QMessageBox::StandardButton defaultButton)
+    {
+        return Dialogs::ShowMessage(m_window, {.icon = QMessageBox::Warning,
+                                               .title = title,
+                                               .text = text,
+                                               .buttons = QMessageBox::Yes | QMessageBox::No,
+                                               .defaultButton = defaultButton,
+                                               .escapeButton = QMessageBox::No}) ==
+               QMessageBox::Yes;
+    }
+
+    QWidget* m_window;
+};
 
 void TfrmMain::SaveChanges()
 {
     if (!m_state.romImage)
         return;
-    const TitleScreenRecord record = ShownRecord();
-    const std::optional<std::uint8_t> uniform = UniformRotationByte(*m_state.romImage, record);
-    if (uniform && !ConfirmUniformRotation(*uniform))
-        return;
-    if (ChangedOnDisk(m_state, m_romPath)) {
-        if (!ConfirmWriteIntoChangedFile())
-            return;
-        SaveIntoChangedFile(record);
-    } else {
-        WriteTitleScreenRecord(*m_state.romImage, record);
-        m_state.romImage->SaveRomImage(m_romPath);
-        m_state.diskContent = m_state.romImage->bytes();
+    SaveBoxes boxes(this);
+    std::optional<SavePlan> plan;
+    try {
+        plan = PlanSave(m_state, Shown(), boxes);
+    } catch (const SaveRefused& refusal) {
+        Dialogs::ShowMessage(
+            this,
+            {.icon = QMessageBox::Warning, .title = FileChangedTitle, .text = refusal.message()});
+        throw AbortError();
     }
+    if (!plan)
+        return;
+    CommitSave(m_state, *plan);
+    // The lists show what the file now holds, outside changes included.
+    if (plan->merged)
+        Accept();
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
                                 .text = QStringLiteral("Title screen data saved successfully!")});
-}
-
-bool TfrmMain::ConfirmUniformRotation(std::uint8_t byte)
-{
-    const QString species = SpeciesOrByte(byte);
-    const QString text =
-        QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
-                       "entry, which is kept as the file holds it, is %1 too.\n\n"
-                       "The game's title screen then stops and never reaches its menu.\n\n"
-                       "Save anyway?")
-            .arg(species);
-    return Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
-                                       .title = QStringLiteral("Warning"),
-                                       .text = text,
-                                       .buttons = QMessageBox::Yes | QMessageBox::No,
-                                       .defaultButton = QMessageBox::No,
-                                       .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
-}
-
-bool TfrmMain::ConfirmWriteIntoChangedFile()
-{
-    const QString text =
-        QStringLiteral("The file \"%1\" has changed on disk since it was opened.\n\n"
-                       "Write the title screen choices into the file as it is now?")
-            .arg(QDir::toNativeSeparators(m_romPath));
-    return Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
-                                       .title = FileChangedTitle,
-                                       .text = text,
-                                       .buttons = QMessageBox::Yes | QMessageBox::No,
-                                       .defaultButton = QMessageBox::Yes,
-                                       .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
-}
-
-void TfrmMain::SaveIntoChangedFile(const TitleScreenRecord& record)
-{
-    RomImage current;
-    current.LoadRomImage(m_romPath);
-    if (!CanTakeRecord(current)) {
-        const QString text =
-            QStringLiteral("The file \"%1\" is no longer a Pokémon Red or Blue ROM that holds "
-                           "the title screen data, so nothing was saved.")
-                .arg(QDir::toNativeSeparators(m_romPath));
-        Dialogs::ShowMessage(
-            this, {.icon = QMessageBox::Warning, .title = FileChangedTitle, .text = text});
-        throw AbortError();
-    }
-    WriteTitleScreenRecord(current, record);
-    current.SaveRomImage(m_romPath);
-
-    m_state.romImage = std::move(current);
-    m_state.diskContent = m_state.romImage->bytes();
-    m_state.romName = RomNameOf(ReadGameVersion(*m_state.romImage));
-    m_romPanel->setText(m_state.romName);
-    DescribeOpenFile();
-    m_toolTips.fill(QString());
-    ShowStartPicture();
 }
 
 void TfrmMain::btnRandomClick()
@@ -442,7 +427,9 @@ void TfrmMain::Randomise()
     DrawSelections(m_state.generator, m_state.selections);
     for (int k = 0; k < RotationLength; ++k)
         m_rotation[k]->setCurrentIndex(m_state.selections[k]);
-    ui->cmbPokeStart->setCurrentIndex(m_state.selections[StartSelectionPosition]);
+    // A first species with no known place is never shown, so never drawn into its list.
+    if (ui->cmbPokeStart->isEnabled())
+        ui->cmbPokeStart->setCurrentIndex(m_state.selections[StartSelectionPosition]);
 }
 
 void TfrmMain::mnuQuitClick()

@@ -5,7 +5,7 @@
 
 #include <QMainWindow>
 
-#include "titlescreen.h"
+#include "document.h"
 
 class QComboBox;
 class QLabel;
@@ -48,10 +48,8 @@ private:
     void SaveChanges();
     void Randomise();
 
-    TitleScreenRecord ShownRecord() const;
-    bool ConfirmUniformRotation(std::uint8_t byte);
-    bool ConfirmWriteIntoChangedFile();
-    void SaveIntoChangedFile(const TitleScreenRecord& record);
+    class SaveBoxes;
+    ShownRecord Shown() const;
 
     void Accept();
     void Reject();
@@ -73,8 +71,7 @@ private:
     // The tooltips of the open image, made when first needed.
     std::array<QString, SpeciesCount> m_toolTips;
     // The path most recently chosen in the open dialog: where the dialog starts next time.
+    // Saves go to the file the image was read from, so that a later refused or unreadable
+    // pick can never receive this file's content.
     QString m_chosenPath;
-    // The file the image was read from. Saves go here and nowhere else, so that a later
-    // refused or unreadable pick can never receive this file's content.
-    QString m_romPath;
 };

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the image differs from the file");
 
     // Positions the input's last byte marks keep what was read; the others take a draw.
-    const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage);
+    const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces());
     DrawSelections(state.generator, state.selections);
     const unsigned keep = size ? data[size - 1] : 0u;
     TitleScreenRecord edited = read;
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             edited.rotation[k] = state.selections[k];
 
     try {
-        WriteTitleScreenRecord(*state.romImage, edited);
+        WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), edited);
         state.romImage->SaveRomImage(path);
     } catch (const RotalynError&) {
         if (input.size() >= RecordEndOffset)
