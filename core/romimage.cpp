@@ -65,6 +65,19 @@ bool SyncToDisk(QFile& file)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// The new file takes the old one's owner, group and mode, so that a save made by another
+// user (root, say) does not take the file away from its owner. Where the process may not
+// give the file away, it stays the saver's, as any new file would.
+void KeepOwnerAndMode(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    (void)!::fchmod(fd, old.st_mode & 07777);
+}
+#endif
+
 } // namespace
 
 void RomImage::LoadRomImage(const QString& fileName)
@@ -96,6 +109,17 @@ void RomImage::SaveRomImage(const QString& fileName) const
     if (target.exists() && !target.isFile())
         ThrowCreateError(fileName);
 
+#ifdef Q_OS_UNIX
+    // A new file would leave the other names of a hard-linked file with the old content.
+    struct stat old {
+    };
+    const bool replacing = ::stat(QFile::encodeName(fileName).constData(), &old) == 0;
+    if (replacing && old.st_nlink > 1) {
+        WriteInPlace(fileName);
+        return;
+    }
+#endif
+
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         // A folder that takes no new file still lets a writable file be changed in place.
@@ -110,6 +134,10 @@ void RomImage::SaveRomImage(const QString& fileName) const
         file.cancelWriting();
         throw RotalynError(QStringLiteral("Stream write error"));
     }
+#ifdef Q_OS_UNIX
+    if (replacing)
+        KeepOwnerAndMode(file.handle(), old);
+#endif
     if (!file.commit()) {
         // A failed flush is a short write; anything else failed to put the file in place.
         if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)

@@ -3,7 +3,9 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -36,6 +38,36 @@ struct RomFixture {
     };
     std::vector<Picture> pictures;
 
+    // Bytes laid over everything else, such as code that says where the record is.
+    std::vector<std::pair<std::int32_t, QByteArray>> planted;
+    // Real cartridges carry a right header checksum; hand-made images, with no code to
+    // read, get a wrong one.
+    bool headerChecksum = false;
+
+    // The title screen's pick of its next species, reading the table at a bank address.
+    static QByteArray PickRoutine(std::uint16_t table, std::uint16_t variable = 0xCD3D,
+                                  std::uint16_t loader = 0x4524)
+    {
+        return Code({0xE6,          0x0F,       0x4F, 0x06, 0x00, 0x21,
+                     table & 0xFF,  table >> 8, 0x09, 0x7E, 0x21, variable & 0xFF,
+                     variable >> 8, 0xBE,       0x28, 0xF0, 0x77, 0xCD,
+                     loader & 0xFF, loader >> 8});
+    }
+    // The load of the first species shown; its operand is the record's start byte.
+    static QByteArray FirstSpeciesLoad(std::uint8_t species, std::uint16_t variable = 0xCD3D,
+                                       std::uint16_t loader = 0x4524)
+    {
+        return Code({0x3E, species, 0xEA, variable & 0xFF, variable >> 8, 0xCD, loader & 0xFF,
+                     loader >> 8});
+    }
+    static QByteArray Code(std::initializer_list<int> bytes)
+    {
+        QByteArray code;
+        for (int b : bytes)
+            code.append(static_cast<char>(b));
+        return code;
+    }
+
     QByteArray bytes() const
     {
         QByteArray data(size, '\0');
@@ -65,6 +97,16 @@ struct RomFixture {
                 address - 0x4000;
             for (std::size_t i = 0; i < picture.stream.size(); ++i)
                 put(at + std::int32_t(i), picture.stream[i]);
+        }
+        for (const auto& [offset, code] : planted) {
+            for (qsizetype i = 0; i < code.size(); ++i)
+                put(offset + std::int32_t(i), std::uint8_t(code[i]));
+        }
+        if (size > 0x14D) {
+            std::uint8_t x = 0;
+            for (int i = 0x134; i < 0x14D; ++i)
+                x = std::uint8_t(x - std::uint8_t(data[i]) - 1);
+            data[0x14D] = static_cast<char>(headerChecksum ? x : x + 1);
         }
         return data;
     }

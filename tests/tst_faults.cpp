@@ -14,6 +14,9 @@
 #include "romfixture.h"
 
 #ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +43,11 @@ private Q_SLOTS:
     void changedFileNoLongerAnImage();
     void inPlaceSaveNeverTruncates_data();
     void inPlaceSaveNeverTruncates();
+    void guardJudgesTheMergedBytes_data();
+    void guardJudgesTheMergedBytes();
+    void mergeKeepsWhatChangedOutside();
+    void ownerModeAndHardLinksAreKept();
+    void ownerThatCannotBeKeptIsNoError();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -67,6 +75,18 @@ private:
     QString rightPanel() const
     {
         return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text();
+    }
+    QComboBox* rotation(int k) const
+    {
+        return m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k));
+    }
+    // Another program writes bytes into the file.
+    static void Overwrite(const QString& file, std::int64_t offset, std::uint8_t byte)
+    {
+        QFile changed(file);
+        if (!changed.open(QIODevice::ReadWrite) || !changed.seek(offset) ||
+            !changed.putChar(char(byte)))
+            qFatal("cannot change the file");
     }
     QStringList entries(const QString& folder) const
     {
@@ -378,6 +398,171 @@ void TestFaults::inPlaceSaveNeverTruncates()
     QCOMPARE(ReadWholeFile(file), expected);
 #else
     QSKIP("needs file size limits and a second user");
+#endif
+}
+
+void TestFaults::guardJudgesTheMergedBytes_data()
+{
+    QTest::addColumn<std::uint8_t>("chosen");
+    QTest::addColumn<std::uint8_t>("keptAtOpen");
+    QTest::addColumn<std::uint8_t>("keptOutside");
+    QTest::addColumn<bool>("warns");
+    // Pikachu everywhere once the other program has written the 16th entry.
+    QTest::newRow("made uniform outside")
+        << std::uint8_t(0x54) << std::uint8_t(0x85) << std::uint8_t(0x54) << true;
+    // Raichu was the 16th entry at open; the other program made it Pikachu.
+    QTest::newRow("made varied outside")
+        << std::uint8_t(0x55) << std::uint8_t(0x55) << std::uint8_t(0x54) << false;
+}
+
+void TestFaults::guardJudgesTheMergedBytes()
+{
+    QFETCH(std::uint8_t, chosen);
+    QFETCH(std::uint8_t, keptAtOpen);
+    QFETCH(std::uint8_t, keptOutside);
+    QFETCH(bool, warns);
+    RomFixture rom;
+    rom.kept = keptAtOpen;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    for (int k = 1; k <= RotationLength; ++k)
+        rotation(k)->setCurrentIndex(*FindDisplayIndex(chosen));
+    Overwrite(file, KeptRotationOffset, keptOutside);
+    const QByteArray outside = ReadWholeFile(file);
+
+    m_dialogs->answers << QMessageBox::Yes << QMessageBox::No;
+    save();
+    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
+    if (warns) {
+        QCOMPARE(m_dialogs->messages.size(), 2);
+        QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("Warning"));
+        QCOMPARE(ReadWholeFile(file), outside);
+    } else {
+        QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
+        QByteArray expected = outside;
+        for (int k = 0; k < RotationLength; ++k)
+            expected[RotationListOffset + k] = char(chosen);
+        QCOMPARE(ReadWholeFile(file), expected);
+    }
+}
+
+void TestFaults::mergeKeepsWhatChangedOutside()
+{
+    const RomFixture rom; // rotation 2 is Squirtle, 3 is Pikachu
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    rotation(1)->setCurrentIndex(24);  // Pikachu
+    rotation(3)->setCurrentIndex(150); // Mew
+    // Another copy of the program saved Onix in entry 2 and Zubat in entry 3.
+    Overwrite(file, RotationListOffset + 1, 0x22);
+    Overwrite(file, RotationListOffset + 2, 0x6B);
+    const QByteArray outside = ReadWholeFile(file);
+
+    m_dialogs->answers << QMessageBox::Yes;
+    save();
+    const QString question = m_dialogs->messages.constFirst().text;
+    QVERIFY2(question.contains(
+                 QStringLiteral("Rotation entry 3 was changed on disk too; your choice will "
+                                "replace it.")),
+             qPrintable(question));
+    QVERIFY(!question.contains(QStringLiteral("Rotation entry 2")));
+    QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
+
+    QByteArray expected = outside;
+    expected[RotationListOffset] = char(0x54);
+    expected[RotationListOffset + 2] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
+    // The lists show what the file now holds.
+    QCOMPARE(rotation(2)->currentText(), QStringLiteral("Onix"));
+    QCOMPARE(rotation(3)->currentText(), QStringLiteral("Mew"));
+}
+
+void TestFaults::ownerModeAndHardLinksAreKept()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    QVERIFY(nobody && nogroup);
+    const RomFixture rom;
+    auto stats = [](const QString& file) {
+        struct stat st {
+        };
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            qFatal("cannot stat");
+        return st;
+    };
+    auto giveAway = [&](const QString& file) {
+        QVERIFY(::chown(QFile::encodeName(file).constData(), nobody->pw_uid, nogroup->gr_gid) == 0);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+    };
+
+    // A file with one name is replaced by a new one that keeps owner, group and mode.
+    const QString single = write(QStringLiteral("single.gb"), rom);
+    giveAway(single);
+    open(single);
+    rotation(1)->setCurrentIndex(150);
+    save();
+    struct stat st = stats(single);
+    QCOMPARE(st.st_uid, nobody->pw_uid);
+    QCOMPARE(st.st_gid, nogroup->gr_gid);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(quint8(ReadWholeFile(single)[RotationListOffset]), quint8(0x15));
+
+    // A file with two names is written in place, so both see the new content.
+    const QString linked = write(QStringLiteral("linked.gb"), rom);
+    giveAway(linked);
+    const QString other = path(QStringLiteral("other-name.gb"));
+    QVERIFY(::link(QFile::encodeName(linked).constData(), QFile::encodeName(other).constData()) ==
+            0);
+    const ino_t inode = stats(linked).st_ino;
+    open(linked);
+    rotation(2)->setCurrentIndex(150);
+    save();
+    QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
+    st = stats(linked);
+    QCOMPARE(st.st_ino, inode);
+    QCOMPARE(st.st_nlink, nlink_t(2));
+    QCOMPARE(st.st_uid, nobody->pw_uid);
+    QByteArray expected = rom.bytes();
+    expected[RotationListOffset + 1] = char(0x15);
+    QCOMPARE(ReadWholeFile(linked), expected);
+    QCOMPARE(ReadWholeFile(other), expected);
+    QCOMPARE(entries(m_dir->path()).size(), 3);
+#else
+    QSKIP("owners and hard links are for Unix");
+#endif
+}
+
+void TestFaults::ownerThatCannotBeKeptIsNoError()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a file that its saver may write but not own");
+    // root's file, writable by all, in a folder that takes new files: nobody saves it and
+    // cannot give the new file to root.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/rotalyn-owner-XXXXXX"));
+    const QString helper = folder.filePath(QStringLiteral("inplacesave_helper"));
+    QVERIFY(QFile::copy(QStringLiteral(INPLACE_SAVE_HELPER), helper));
+    const RomFixture rom;
+    const QString file = folder.filePath(QStringLiteral("a.gb"));
+    QVERIFY(rom.writeTo(file));
+    QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x6666)));
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::Permissions(0x7777)));
+    QProcess child;
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                 QStringLiteral("--clear-groups"), helper, file});
+    QVERIFY(child.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(shown.contains(QStringLiteral("saved successfully")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("Press OK")), qPrintable(shown));
+    QByteArray expected = rom.bytes();
+    expected[RotationListOffset] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
+#else
+    QSKIP("owners are for Unix");
 #endif
 }
 

@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <map>
@@ -107,6 +108,10 @@ private Q_SLOTS:
     void dropOpensLikeOpenRom();
     void otherDropsAreRefused_data();
     void otherDropsAreRefused();
+    void movedRecordIsEditedWhereTheCodeReadsIt();
+    void unknownFirstSpeciesIsNeitherShownNorWritten();
+    void cartridgeWithoutTheCodeIsRefused();
+    void longPathKeepsTheFileNameInSight();
 
 private:
     QComboBox* selector(const QString& name) const { return m_main->findChild<QComboBox*>(name); }
@@ -965,9 +970,14 @@ void TestMainWindow::dropOpensLikeOpenRom()
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("Warning"));
 
+    // Dropped from another program: no window of ours is active, yet the box is centred on
+    // the main window.
+    QApplication::setActiveWindow(nullptr);
     QVERIFY(drop({QUrl::fromLocalFile(path(QStringLiteral("missing.gb")))}));
     QTRY_COMPARE(m_dialogs->messages.size(), 2);
     QVERIFY(m_dialogs->messages.constLast().text.startsWith(QStringLiteral("Unable to open file")));
+    for (const Dialogs::Message& message : std::as_const(m_dialogs->messages))
+        QCOMPARE(message.parent, m_main.get());
 }
 
 void TestMainWindow::otherDropsAreRefused_data()
@@ -988,6 +998,116 @@ void TestMainWindow::otherDropsAreRefused()
     QCoreApplication::processEvents();
     QVERIFY(m_dialogs->messages.isEmpty());
     QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
+}
+
+namespace
+{
+
+// A cartridge whose title-screen code stands in bank 0x2D, its table and first species with it.
+RomFixture MovedCartridge(bool withFirstSpecies)
+{
+    RomFixture rom;
+    rom.size = 0x100000;
+    rom.headerChecksum = true;
+    rom.planted.emplace_back(0xB41D2, RomFixture::PickRoutine(0x42C4));
+    if (withFirstSpecies)
+        rom.planted.emplace_back(0xB40CF, RomFixture::FirstSpeciesLoad(0xB1)); // Squirtle
+    QByteArray table;
+    for (std::uint8_t byte : rom.rotation)
+        table.append(char(byte));
+    table.append(char(0x85)); // the kept 16th entry, Magikarp
+    rom.planted.emplace_back(0xB42C4, table);
+    return rom;
+}
+
+} // namespace
+
+void TestMainWindow::movedRecordIsEditedWhereTheCodeReadsIt()
+{
+    const RomFixture rom = MovedCartridge(true);
+    const QString file = write(QStringLiteral("moved.gb"), rom);
+    open(file);
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
+    verifyEditing(true);
+    QCOMPARE(shownNames().constFirst(), QStringLiteral("Squirtle"));
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
+    QCOMPARE(rotation(15)->currentText(), QStringLiteral("Ditto"));
+    const QString tip = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("elsewhere than the retail games")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("16th entry, Magikarp")), qPrintable(tip));
+
+    start()->setCurrentIndex(150);
+    rotation(15)->setCurrentIndex(0);
+    save();
+    QCOMPARE(m_dialogs->messages.constLast().text,
+             QStringLiteral("Title screen data saved successfully!"));
+    // Every byte but the two chosen ones, the usual places included, is as it was.
+    QByteArray expected = rom.bytes();
+    expected[0xB40D0] = char(0x15);
+    expected[0xB42C4 + 14] = char(0x99);
+    QCOMPARE(ReadWholeFile(file), expected);
+}
+
+void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()
+{
+    const RomFixture rom = MovedCartridge(false);
+    const QString file = write(QStringLiteral("nostart.gb"), rom);
+    open(file);
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
+    QVERIFY(!start()->isEnabled());
+    QCOMPARE(start()->currentIndex(), -1);
+    QVERIFY(toolTip(start()).contains(QStringLiteral("cannot read")));
+    for (int k = 1; k <= RotationLength; ++k)
+        QVERIFY(rotation(k)->isEnabled());
+    QVERIFY(action("mnuSave")->isEnabled());
+
+    // The draw keeps its sequence; only the rotation takes it.
+    m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->click();
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Farfetch'd"));
+    QCOMPARE(rotation(15)->currentText(), QStringLiteral("Vaporeon"));
+    QCOMPARE(start()->currentIndex(), -1);
+    save();
+    const QByteArray saved = ReadWholeFile(file);
+    const QByteArray original = rom.bytes();
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        if (i >= 0xB42C4 && i < 0xB42C4 + RotationLength)
+            continue;
+        QVERIFY2(saved[i] == original[i], qPrintable(QString::number(i, 16)));
+    }
+    QCOMPARE(quint8(saved[0xB42C4]), quint8(SpeciesByteOf(82)));
+}
+
+void TestMainWindow::cartridgeWithoutTheCodeIsRefused()
+{
+    open(write(QStringLiteral("red.gb"), RomFixture()));
+    RomFixture other;
+    other.headerChecksum = true;
+    open(write(QStringLiteral("other.gb"), other));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("Warning"));
+    QCOMPARE(rightPanel(), QStringLiteral("Invalid ROM"));
+    verifyEditing(false);
+    verifyAllEmpty();
+    QVERIFY(!m_state->romImage);
+}
+
+void TestMainWindow::longPathKeepsTheFileNameInSight()
+{
+    // A path of some 2,000 characters, in folders of 200 each.
+    QString folder = m_dir->path();
+    while (folder.size() < 1800)
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/the-file-name.gb");
+    QVERIFY(RomFixture().writeTo(file));
+    open(file);
+    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    QTextDocument tip;
+    tip.setHtml(panel->toolTip());
+    const QString text = tip.toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("the-file-name.gb")), qPrintable(text));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(line) <= 800, qPrintable(line));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -60,8 +60,11 @@ void SetFileResponder(FileResponder responder)
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message)
 {
-    if (Responder())
-        return Responder()(message);
+    if (Responder()) {
+        Message shown = message;
+        shown.parent = parent;
+        return Responder()(shown);
+    }
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(parent, message);
     const int result = box->exec();
     // A box closed without a button counts as its escape button.

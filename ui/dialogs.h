@@ -19,6 +19,8 @@ struct Message {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    // The window the box is centred on; set by ShowMessage.
+    QWidget* parent = nullptr;
 };
 
 struct OpenFileRequest {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QMainWindow>
 
 #include "dialogs.h"
 #include "error.h"
@@ -43,6 +44,19 @@ ErrorReport DescribeCurrentError()
     }
 }
 
+// The active window, or the main window where none is active (after a drop from another
+// program, say), so that the box is centred on the program rather than on the screen.
+QWidget* DialogParent()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow*>(window))
+            return window;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QString ErrorDialogText(const QString& message)
@@ -72,7 +86,7 @@ void ReportCurrentError() noexcept
                                    .buttons = QMessageBox::Ok | QMessageBox::Cancel,
                                    .defaultButton = QMessageBox::Ok,
                                    .escapeButton = QMessageBox::Cancel};
-        if (Dialogs::ShowMessage(QApplication::activeWindow(), box) != QMessageBox::Ok)
+        if (Dialogs::ShowMessage(DialogParent(), box) != QMessageBox::Ok)
             g_programEnd();
     } catch (...) {
         // The dialog itself failed: there is nobody left to tell.

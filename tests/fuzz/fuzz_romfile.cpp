@@ -1,5 +1,6 @@
 // Arbitrary bytes as a cartridge file: open, read the record, draw, write it back, save.
-// Nothing may crash, and a save may change at most the 16 record bytes.
+// Nothing may crash, and a save may change at most the record's bytes, wherever the image's
+// code puts them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "codeform.h"
+#include "document.h"
 #include "error.h"
 #include "titlescreen.h"
 
@@ -29,11 +32,18 @@ QTemporaryDir& WorkDir()
     return dir;
 }
 
-bool IsRecordOffset(std::int64_t offset)
+bool IsRecordOffset(const RecordPlaces& places, std::int64_t offset)
 {
-    return offset == StartSpeciesOffset ||
-           (offset >= RotationListOffset && offset < RotationListOffset + RotationLength);
+    return offset == places.start || (offset >= places.rotation && offset < places.kept());
 }
+
+// Says yes to everything a save may ask.
+class Yes : public SaveQuestions
+{
+public:
+    bool WriteIntoChangedFile(const QString&, const std::vector<int>&) override { return true; }
+    bool SaveUniformRotation(std::uint8_t) override { return true; }
+};
 
 } // namespace
 
@@ -57,8 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool letter = size > std::size_t(VersionByteOffset) &&
                         (data[VersionByteOffset] == 'R' || data[VersionByteOffset] == 'B');
-    if ((version != GameVersion::Unrecognised) != letter)
-        Fail("wrong version");
+    // A hand-made image is always taken; a cartridge only where its code tells the places.
+    const bool handMade = !HeaderChecksumIsRight(std::span(data, size));
+    if (version != GameVersion::Unrecognised && !letter)
+        Fail("a file without the version letter was accepted");
+    if (letter && handMade && version == GameVersion::Unrecognised)
+        Fail("a hand-made image was refused");
     if (version == GameVersion::Unrecognised) {
         if (state.romImage || !state.romName.isEmpty())
             Fail("an unrecognised file left an image or a name");
@@ -67,8 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state.romImage->bytes() != input)
         Fail("the image differs from the file");
 
+    const RecordPlaces places = *state.layout.record;
+    if (state.layout.recordFromCode &&
+        (places.kept() >= input.size() || (places.start && *places.start >= input.size())))
+        Fail("the record was found outside the image");
+
     // Positions the input's last byte marks keep what was read; the others take a draw.
-    const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces());
+    const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage, places);
     DrawSelections(state.generator, state.selections);
     const unsigned keep = size ? data[size - 1] : 0u;
     TitleScreenRecord edited = read;
@@ -79,17 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             edited.rotation[k] = state.selections[k];
 
     try {
-        WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), edited);
-        state.romImage->SaveRomImage(path);
+        Yes yes;
+        const std::optional<SavePlan> plan = PlanSave(state, ShownFrom(edited), yes);
+        if (!plan)
+            Fail("a save answered yes throughout did not go ahead");
+        CommitSave(state, *plan);
     } catch (const RotalynError&) {
-        if (input.size() >= RecordEndOffset)
+        if (input.size() >= places.end())
             Fail("a whole record failed to save");
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.readAll() != input)
             Fail("a refused save changed the file");
         return 0;
     }
-    if (input.size() < RecordEndOffset)
+    if (input.size() < places.end())
         Fail("a file too short for the record was saved");
 
     QFile file(path);
@@ -99,14 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (saved.size() != input.size())
         Fail("the save changed the size");
     for (qsizetype i = 0; i < saved.size(); ++i)
-        if (saved[i] != input[i] && !IsRecordOffset(i))
+        if (saved[i] != input[i] && !IsRecordOffset(places, i))
             Fail("the save changed a byte outside the record");
-    const std::optional<DisplayIndex> start =
-        FindDisplayIndex(std::uint8_t(saved[StartSpeciesOffset]));
-    if (edited.start && start != edited.start)
+    if (places.start && edited.start &&
+        FindDisplayIndex(std::uint8_t(saved[qsizetype(*places.start)])) != edited.start)
         Fail("the start byte is not the chosen species");
     for (int k = 0; k < RotationLength; ++k)
-        if (FindDisplayIndex(std::uint8_t(saved[RotationListOffset + k])) != edited.rotation[k])
+        if (FindDisplayIndex(std::uint8_t(saved[qsizetype(places.rotation + k)])) != edited.rotation[k])
             Fail("a rotation byte is not the chosen species");
     return 0;
 }
