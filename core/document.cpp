@@ -145,6 +145,14 @@ QString SpeciesOrByte(std::uint8_t byte)
     return QStringLiteral("the byte ") + HexByte(byte);
 }
 
+QString UniformRotationWarning(std::uint8_t byte)
+{
+    return QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
+                          "entry, which is kept as the file holds it, is %1 too.\n\n"
+                          "The game's title screen then stops and never reaches its menu.")
+        .arg(SpeciesOrByte(byte));
+}
+
 namespace
 {
 

@@ -65,6 +65,8 @@ std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
 QString HexByte(std::uint8_t byte);
 // A species' name, or "the byte 0xNN" for a byte that names none.
 QString SpeciesOrByte(std::uint8_t byte);
+// Why a save that makes the whole rotation list one species is stopped first.
+QString UniformRotationWarning(std::uint8_t byte);
 // Where the record is, said plainly when it is not where the retail games keep it.
 QString DescribeRecordPlaces(const Layout& layout);
 // The rotation list's 16th entry, which is kept as the file holds it.

@@ -118,3 +118,37 @@ std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte)
         return std::nullopt;
     return index;
 }
+
+namespace
+{
+
+// Letters without their accents, in lower case, and the curly apostrophe as the plain one.
+QString Folded(const QString& text)
+{
+    QString folded;
+    for (const QChar c : text.trimmed().normalized(QString::NormalizationForm_KD)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        folded += c == QChar(0x2019) ? QLatin1Char('\'') : c.toCaseFolded();
+    }
+    return folded;
+}
+
+} // namespace
+
+std::optional<DisplayIndex> FindSpeciesByName(const QString& name)
+{
+    if (name.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const uint byte = name.mid(2).toUInt(&ok, 16);
+        if (!ok || byte > 0xFF || name.size() < 3)
+            return std::nullopt;
+        return FindDisplayIndex(InternalSpeciesByte(byte));
+    }
+    const QString wanted = Folded(name);
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
+        if (Folded(SpeciesNameOf(index)) == wanted)
+            return index;
+    }
+    return std::nullopt;
+}

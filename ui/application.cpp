@@ -37,7 +37,8 @@ void SetUpApplication(QApplication& app)
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
 }
 
-int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown)
+int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown,
+               const QString& file)
 {
     RomState state;
     RotalynApplication app(argc, argv);
@@ -47,6 +48,11 @@ int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& 
     TfrmAbout frmAbout;
     frmMain.SetAboutWindow(&frmAbout);
     frmMain.show();
+    if (!file.isEmpty()) {
+        QMetaObject::invokeMethod(
+            &frmMain, [&frmMain, &file] { RunCommand([&] { frmMain.OpenChosenFile(file); }); },
+            Qt::QueuedConnection);
+    }
     if (shown)
         shown(app);
     app.exec();

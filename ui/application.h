@@ -17,8 +17,10 @@ public:
 #include <functional>
 
 // The whole program: start-up, the two windows, the event loop; always returns 0. A probe
-// may act once the main window is shown.
-int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown = {});
+// may act once the main window is shown. A file given is opened as a pick in Open ROM...
+// is, once the window is shown.
+int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown = {},
+               const QString& file = {});
 
 // Title, icon and fonts, for the program and for tests that build its windows.
 void SetUpApplication(QApplication& app);

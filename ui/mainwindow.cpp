@@ -367,12 +367,7 @@ public:
 
     bool SaveUniformRotation(std::uint8_t byte) override
     {
-        const QString text =
-            QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
-                           "entry, which is kept as the file holds it, is %1 too.\n\n"
-                           "The game's title screen then stops and never reaches its menu.\n\n"
-                           "Save anyway?")
-                .arg(SpeciesOrByte(byte));
+        const QString text = UniformRotationWarning(byte) + QStringLiteral("\n\nSave anyway?");
         return Ask(QStringLiteral("Warning"), text, QMessageBox::No);
     }
 

@@ -10,6 +10,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 desktop-file-validate "$source_dir/resources/platform/linux/$app_id.desktop"
+# A file manager offers the program for Game Boy images and hands it the file.
+grep -qx 'Exec=rotalyn %f' "$source_dir/resources/platform/linux/$app_id.desktop"
+grep -qx 'MimeType=application/x-gameboy-rom;application/x-gameboy-color-rom;' \
+    "$source_dir/resources/platform/linux/$app_id.desktop"
+for type in application/x-gameboy-rom application/x-gameboy-color-rom; do
+    grep -q "<mediatype>$type</mediatype>" "$source_dir/resources/platform/linux/$app_id.metainfo.xml"
+done
 appstreamcli validate --no-net "$source_dir/resources/platform/linux/$app_id.metainfo.xml"
 
 expected=(

@@ -1,0 +1,302 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "document.h"
+#include "ips.h"
+
+namespace
+{
+
+// Qt's own options for a window, which the window's application object takes: those
+// followed by a value, and the others.
+const QStringList QtValueOptions{
+    QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+    QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),       QStringLiteral("display"),
+    QStringLiteral("geometry"),      QStringLiteral("title"),
+    QStringLiteral("name"),          QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+};
+const QStringList QtFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                          QStringLiteral("nograb"), QStringLiteral("dograb"),
+                          QStringLiteral("sync")};
+
+// The arguments that are neither Qt's window options nor their values; nothing where an
+// argument is an option of ours.
+std::optional<QStringList> WindowArguments(const QStringList& arguments)
+{
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            files += arguments.mid(i + 1);
+            break;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            files << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
+                                 .section(QLatin1Char('='), 0, 0);
+        if (QtValueOptions.contains(name)) {
+            if (!argument.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        if (!QtFlags.contains(name))
+            return std::nullopt;
+    }
+    return files;
+}
+
+const QString Hint = QStringLiteral("Try 'rotalyn --help' for more information.");
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int Usage = 2;
+
+struct UsageError {
+    QString message;
+};
+
+// The answers a script gives: a file changed while it was being read is left alone, and a
+// uniform rotation list is saved only with --force.
+class ScriptAnswers : public SaveQuestions
+{
+public:
+    explicit ScriptAnswers(bool force) : m_force(force) {}
+
+    bool WriteIntoChangedFile(const QString& path, const std::vector<int>&) override
+    {
+        refusal = QStringLiteral("The file \"%1\" changed on disk while Rotalyn was working on "
+                                 "it, so nothing was written.")
+                      .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    bool SaveUniformRotation(std::uint8_t byte) override
+    {
+        if (!m_force)
+            refusal =
+                UniformRotationWarning(byte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
+                QStringLiteral(" Nothing was written; --force saves anyway.");
+        return m_force;
+    }
+
+    QString refusal;
+
+private:
+    bool m_force;
+};
+
+// "first" or 1..15 as a position of the record.
+int PositionNamed(const QString& name)
+{
+    if (name.compare(QLatin1String("first"), Qt::CaseInsensitive) == 0)
+        return StartSelectionPosition;
+    bool ok = false;
+    const int k = name.toInt(&ok);
+    if (!ok || k < 1 || k > RotationLength)
+        throw UsageError{QStringLiteral("'%1' is no position: use first, or 1 to 15.").arg(name)};
+    return k - 1;
+}
+
+QString EntryText(const std::optional<std::uint8_t>& byte)
+{
+    return byte ? SpeciesOrByte(*byte).remove(QStringLiteral("the byte "))
+                : QStringLiteral("(past the end of the file)");
+}
+
+QString Offset(std::int64_t offset)
+{
+    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+}
+
+void Show(const RomState& state, QTextStream& out)
+{
+    const RomImage& image = *state.romImage;
+    const RecordPlaces& places = *state.layout.record;
+    out << "game: " << state.romName << '\n';
+    out << "layout: " << (state.layout.recordFromCode ? "code" : "usual") << '\n';
+    out << "first-at: " << (places.start ? Offset(*places.start) : QStringLiteral("unknown"))
+        << '\n';
+    out << "rotation-at: " << Offset(places.rotation) << '\n';
+    out << "first: "
+        << (places.start ? EntryText(image.ReadByteAt(*places.start)) : QStringLiteral("unknown"))
+        << '\n';
+    for (int k = 0; k < RotationLength; ++k)
+        out << k + 1 << ": " << EntryText(image.ReadByteAt(places.rotation + k)) << '\n';
+    out << RotationLength + 1 << ": " << EntryText(image.ReadByteAt(places.kept())) << " (kept)\n";
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+struct Request {
+    bool show = false;
+    bool randomise = false;
+    bool force = false;
+    QStringList sets;
+    QString patch;
+    QString file;
+};
+
+int Edit(const Request& request, QTextStream& out, QTextStream& err)
+{
+    RomState state;
+    if (OpenRom(state, request.file) == GameVersion::Unrecognised) {
+        err << "rotalyn: Invalid ROM. Please select a Pokémon Red or Blue ROM.\n";
+        return Failed;
+    }
+    if (request.show) {
+        Show(state, out);
+        return Done;
+    }
+
+    const RecordPlaces& places = *state.layout.record;
+    ShownRecord shown = ShownFrom(ReadTitleScreenRecord(*state.romImage, places));
+    if (request.randomise) {
+        DrawSelections(state.generator, state.selections);
+        for (int position = 0; position < int(shown.size()); ++position) {
+            if (EntryOffset(places, position))
+                shown[position] = state.selections[position];
+        }
+    }
+    for (const QString& set : request.sets) {
+        const int position = PositionNamed(set.section(QLatin1Char('='), 0, 0).trimmed());
+        const QString name = set.section(QLatin1Char('='), 1);
+        const std::optional<DisplayIndex> species = FindSpeciesByName(name);
+        if (!species)
+            throw UsageError{QStringLiteral("'%1' names no species.").arg(name)};
+        if (!EntryOffset(places, position)) {
+            err << "rotalyn: This image's code shows its first species in a way Rotalyn cannot "
+                   "read, so that entry cannot be set.\n";
+            return Failed;
+        }
+        shown[position] = species;
+    }
+
+    ScriptAnswers answers(request.force);
+    const std::optional<SavePlan> plan = PlanSave(state, shown, answers);
+    if (!plan) {
+        err << "rotalyn: " << answers.refusal << '\n';
+        return Failed;
+    }
+    if (!request.patch.isEmpty()) {
+        if (!WriteWholeFile(request.patch, MakeIpsPatch(plan->before, plan->after))) {
+            err << "rotalyn: Unable to create file \"" << QDir::toNativeSeparators(request.patch)
+                << "\"\n";
+            return Failed;
+        }
+        out << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
+        return Done;
+    }
+    CommitSave(state, *plan);
+    out << "Title screen data saved successfully!\n";
+    return Done;
+}
+
+Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,
+              QTextStream& out)
+{
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QStringLiteral("Print the game, where the title screen data "
+                                                 "is, and its 16 entries, one a line."));
+    const QCommandLineOption set(
+        QStringLiteral("set"),
+        QStringLiteral("Set an entry: POSITION is first or 1 to 15; SPECIES a name (case and "
+                       "accents ignored) or a byte such as 0x15. May be given again."),
+        QStringLiteral("POSITION=SPECIES"));
+    const QCommandLineOption randomise(
+        {QStringLiteral("randomise"), QStringLiteral("randomize")},
+        QStringLiteral("Set every entry as the window's first press of Randomise! does; --set "
+                       "then changes single entries."));
+    const QCommandLineOption patch(
+        QStringLiteral("patch"),
+        QStringLiteral("Write the changes as an IPS patch to OUT.ips and leave FILE as it is."),
+        QStringLiteral("OUT.ips"));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Save even where every rotation entry would be "
+                                                  "one species, which stops the title screen."));
+    parser.setApplicationDescription(
+        QStringLiteral("Shows and sets the species on the title screen of a Pokémon Red or Blue "
+                       "cartridge image. Without options, opens FILE in the window.\n\n"
+                       "Exit status: 0 done, 1 refused or failed (nothing is written), 2 wrong "
+                       "arguments."));
+    parser.addOptions({help, version, show, set, randomise, patch, force});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The cartridge image (.gb or .gbc)."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    answered = true;
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        return {};
+    }
+    if (parser.isSet(version)) {
+        out << "rotalyn " << ROTALYN_PLAIN_VERSION << '\n';
+        return {};
+    }
+    answered = false;
+
+    Request request{.show = parser.isSet(show),
+                    .randomise = parser.isSet(randomise),
+                    .force = parser.isSet(force),
+                    .sets = parser.values(set),
+                    .patch = parser.value(patch),
+                    .file = {}};
+    const QStringList files = parser.positionalArguments();
+    const bool edits = request.randomise || !request.sets.isEmpty();
+    if (files.size() != 1)
+        throw UsageError{files.isEmpty() ? QStringLiteral("No FILE was given.")
+                                         : QStringLiteral("Only one FILE can be given.")};
+    if (request.show && (edits || parser.isSet(patch) || request.force))
+        throw UsageError{QStringLiteral("--show takes no other option.")};
+    if (!request.show && !edits)
+        throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
+    request.file = files.constFirst();
+    return request;
+}
+
+} // namespace
+
+bool WantsCommandLine(const QStringList& arguments)
+{
+    const std::optional<QStringList> files = WindowArguments(arguments);
+    return !files || files->size() > 1;
+}
+
+QString WindowFile(const QStringList& arguments)
+{
+    const std::optional<QStringList> files = WindowArguments(arguments);
+    return files && files->size() == 1 ? files->constFirst() : QString();
+}
+
+int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    try {
+        QCommandLineParser parser;
+        bool answered = false;
+        const Request request = Parse(arguments, parser, answered, out);
+        return answered ? Done : Edit(request, out, err);
+    } catch (const UsageError& usage) {
+        err << "rotalyn: " << usage.message << '\n' << Hint << '\n';
+        return Usage;
+    } catch (const RotalynError& error) {
+        err << "rotalyn: " << error.message() << '\n';
+        return Failed;
+    }
+}
