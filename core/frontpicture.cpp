@@ -3,21 +3,17 @@
 #include <algorithm>
 
 #include "bitreader.h"
+#include "codeform.h"
 
 namespace
 {
 
 constexpr int BoxTiles = 7;
 constexpr int TileSide = 8;
-constexpr std::int64_t BankSize = 0x4000;
 // One bit plane of the box, tile column by tile column, a byte for each 8-pixel row.
 constexpr int PlaneSize = BoxTiles * BoxTiles * TileSide;
 using Plane = std::array<std::uint8_t, PlaneSize>;
 
-// Where the species headers stand; Mew's was added apart from the others.
-constexpr std::int64_t HeadersOffset = 0x383DE;
-constexpr std::int64_t MewHeaderOffset = 0x425B;
-constexpr std::int64_t HeaderSize = 28;
 constexpr int HeaderPictureSize = 10;
 constexpr int HeaderFrontPicture = 11;
 constexpr InternalSpeciesByte MewByte = 0x15;
@@ -126,21 +122,6 @@ Plane PlaceInBox(const Plane& plane, Size placed)
 
 } // namespace
 
-int PictureBankOf(InternalSpeciesByte species)
-{
-    if (species == MewByte)
-        return 0x01;
-    if (species < 0x1F)
-        return 0x09;
-    if (species < 0x4A)
-        return 0x0A;
-    if (species < 0x74)
-        return 0x0B;
-    if (species < 0x99)
-        return 0x0C;
-    return 0x0D;
-}
-
 std::optional<FrontPicture> DecodeFrontPicture(std::span<const std::uint8_t> stream,
                                                std::uint8_t headerSize)
 {
@@ -200,28 +181,33 @@ std::optional<FrontPicture> DecodeFrontPicture(std::span<const std::uint8_t> str
     return picture;
 }
 
-std::optional<FrontPicture> ReadFrontPicture(const RomImage& image, DisplayIndex index)
+std::optional<FrontPicture> ReadFrontPicture(const RomImage& image, const PicturePlaces& places,
+                                             DisplayIndex index)
 {
-    if (index < 0 || index >= SpeciesCount)
+    if (index < 0 || index >= SpeciesCount || !places.banks)
         return std::nullopt;
     const InternalSpeciesByte species = SpeciesByteOf(index);
-    const std::int64_t header =
-        species == MewByte ? MewHeaderOffset : HeadersOffset + HeaderSize * index;
-    const auto size = image.ReadByteAt(header + HeaderPictureSize);
-    const auto low = image.ReadByteAt(header + HeaderFrontPicture);
-    const auto high = image.ReadByteAt(header + HeaderFrontPicture + 1);
+    std::optional<std::int64_t> header = places.mewHeader;
+    if (species != MewByte) {
+        if (!places.headers)
+            return std::nullopt;
+        header = *places.headers + places.headerSize * index;
+    }
+    if (!header)
+        return std::nullopt;
+    const auto size = image.ReadByteAt(*header + HeaderPictureSize);
+    const auto low = image.ReadByteAt(*header + HeaderFrontPicture);
+    const auto high = image.ReadByteAt(*header + HeaderFrontPicture + 1);
     if (!size || !low || !high)
         return std::nullopt;
-    const std::int64_t address = *low | (*high << 8);
-    if (address < BankSize || address >= 2 * BankSize)
+    const std::optional<std::int64_t> start =
+        FileOffsetOf(places.banks->BankOf(species), *low | (*high << 8));
+    if (!start)
         return std::nullopt;
-
     // The stream may run to the end of its bank, and no further.
-    const std::int64_t bankStart = PictureBankOf(species) * BankSize;
-    const std::int64_t start = bankStart + address - BankSize;
-    const std::int64_t end = std::min<std::int64_t>(bankStart + BankSize, image.size());
-    if (start >= end)
+    const std::int64_t end = std::min<std::int64_t>((BankOf(*start) + 1) * BankSize, image.size());
+    if (*start >= end)
         return std::nullopt;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.bytes().constData());
-    return DecodeFrontPicture(std::span(bytes + start, std::size_t(end - start)), *size);
+    return DecodeFrontPicture(std::span(bytes + *start, std::size_t(end - *start)), *size);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "picturelayout.h"
 #include "romimage.h"
 #include "species.h"
 
@@ -13,15 +14,14 @@
 inline constexpr int PictureSide = 56;
 using FrontPicture = std::array<std::uint8_t, PictureSide * PictureSide>;
 
-// The cartridge bank that holds the picture of the species with this byte.
-int PictureBankOf(InternalSpeciesByte species);
-
 // Decodes a picture in the game's compressed format and places it in its box. The header's
 // size byte (height in the high nibble, width in the low one, in tiles) decides the
 // placement, as in the game. Nothing when the data is not such a picture.
 std::optional<FrontPicture> DecodeFrontPicture(std::span<const std::uint8_t> stream,
                                                std::uint8_t headerSize);
 
-// The picture of a species as this image holds it; nothing where the image holds no
-// readable picture there (a foreign or damaged image). Never throws.
-std::optional<FrontPicture> ReadFrontPicture(const RomImage& image, DisplayIndex index);
+// The picture of a species as this image holds it at the given places; nothing where the
+// image holds no readable picture there (a foreign or damaged image, or places unknown).
+// Never throws.
+std::optional<FrontPicture> ReadFrontPicture(const RomImage& image, const PicturePlaces& places,
+                                             DisplayIndex index);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,11 @@ public:
 
     std::int32_t size() const { return static_cast<std::int32_t>(m_bytes.size()); }
     const QByteArray& bytes() const { return m_bytes; }
+    std::span<const std::uint8_t> span() const
+    {
+        return {reinterpret_cast<const std::uint8_t*>(m_bytes.constData()),
+                std::size_t(m_bytes.size())};
+    }
 
 private:
     void WriteInPlace(const QString& fileName) const;

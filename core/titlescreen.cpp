@@ -27,26 +27,31 @@ QString RomNameOf(GameVersion version)
     return {};
 }
 
+GameVersion EditableVersion(const RomImage& image, const Layout& layout)
+{
+    return layout.record ? ReadGameVersion(image) : GameVersion::Unrecognised;
+}
+
 GameVersion OpenRom(RomState& state, const QString& fileName)
 {
-    const bool created = !state.romImage;
-    if (created)
-        state.romImage.emplace();
     state.romName.clear();
-    try {
-        state.romImage->LoadRomImage(fileName);
-    } catch (...) {
-        if (created)
-            state.romImage.reset();
-        throw;
-    }
+    RomImage image;
+    image.LoadRomImage(fileName);
 
-    const GameVersion version = ReadGameVersion(*state.romImage);
+    if (!state.romImage)
+        state.romImage.emplace();
+    Layout layout = FindLayout(image.span());
+    const GameVersion version = EditableVersion(image, layout);
     state.romName = RomNameOf(version);
     if (version == GameVersion::Unrecognised) {
         state.romImage.reset();
+        state.layout = {};
+        state.path.clear();
         state.diskContent.clear();
     } else {
+        *state.romImage = std::move(image);
+        state.layout = std::move(layout);
+        state.path = fileName;
         state.diskContent = state.romImage->bytes();
     }
     return version;
@@ -55,69 +60,45 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
 namespace
 {
 
-std::optional<DisplayIndex> SpeciesAt(const RomImage& image, std::int32_t offset)
+std::optional<DisplayIndex> SpeciesAt(const RomImage& image, std::optional<std::int64_t> offset)
 {
-    const std::optional<std::uint8_t> byte = image.ReadByteAt(offset);
+    const std::optional<std::uint8_t> byte =
+        offset ? image.ReadByteAt(*offset) : std::optional<std::uint8_t>();
     if (!byte)
         return std::nullopt;
     return FindDisplayIndex(*byte);
 }
 
-void WriteSpeciesAt(RomImage& image, std::int32_t offset, std::optional<DisplayIndex> index)
+void WriteSpeciesAt(RomImage& image, std::optional<std::int64_t> offset,
+                    std::optional<DisplayIndex> index)
 {
-    if (index)
-        image.WriteByteAt(offset, SpeciesByteOf(*index));
+    if (offset && index)
+        image.WriteByteAt(std::int32_t(*offset), SpeciesByteOf(*index));
 }
 
 } // namespace
 
-TitleScreenRecord ReadTitleScreenRecord(const RomImage& image)
+TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlaces& places)
 {
     TitleScreenRecord record;
-    record.start = SpeciesAt(image, StartSpeciesOffset);
+    record.start = SpeciesAt(image, places.start);
     for (int k = 0; k < RotationLength; ++k)
-        record.rotation[k] = SpeciesAt(image, RotationListOffset + k);
+        record.rotation[k] = SpeciesAt(image, places.rotation + k);
     return record;
 }
 
-void WriteTitleScreenRecord(RomImage& image, const TitleScreenRecord& record)
+void WriteTitleScreenRecord(RomImage& image, const RecordPlaces& places,
+                            const TitleScreenRecord& record)
 {
     // Growing the image would give the saved file bytes that were never in it.
-    if (image.size() < RecordEndOffset)
+    if (image.size() < places.end())
         throw RotalynError(
             QStringLiteral("This file is too short to hold the title screen data (%1 bytes, at "
                            "least %2 are needed), so it was not saved")
                 .arg(image.size())
-                .arg(RecordEndOffset));
+                .arg(places.end()));
 
-    WriteSpeciesAt(image, StartSpeciesOffset, record.start);
+    WriteSpeciesAt(image, places.start, record.start);
     for (int k = 0; k < RotationLength; ++k)
-        WriteSpeciesAt(image, RotationListOffset + k, record.rotation[k]);
-}
-
-bool CanTakeRecord(const RomImage& image)
-{
-    return ReadGameVersion(image) != GameVersion::Unrecognised && image.size() >= RecordEndOffset;
-}
-
-std::optional<std::uint8_t> UniformRotationByte(const RomImage& image,
-                                                const TitleScreenRecord& record)
-{
-    const std::optional<std::uint8_t> kept = image.ReadByteAt(KeptRotationOffset);
-    if (!kept)
-        return std::nullopt;
-    for (int k = 0; k < RotationLength; ++k) {
-        const std::optional<std::uint8_t> written = record.rotation[k]
-                                                        ? SpeciesByteOf(*record.rotation[k])
-                                                        : image.ReadByteAt(RotationListOffset + k);
-        if (written != kept)
-            return std::nullopt;
-    }
-    return kept;
-}
-
-bool ChangedOnDisk(const RomState& state, const QString& fileName)
-{
-    const std::optional<QByteArray> now = ReadFileIfPossible(fileName);
-    return now && *now != state.diskContent;
+        WriteSpeciesAt(image, places.rotation + k, record.rotation[k]);
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "layout.h"
 #include "randomdraw.h"
 #include "romimage.h"
 #include "selections.h"
@@ -13,6 +14,7 @@
 enum class GameVersion { Red, Blue, Unrecognised };
 
 inline constexpr std::int32_t VersionByteOffset = 0x13C;
+// Where the retail games keep the record; an image's own code may say otherwise.
 inline constexpr std::int32_t StartSpeciesOffset = 0x4399;
 inline constexpr std::int32_t RotationListOffset = 0x4588;
 // One past the last record byte: the least size that holds the whole record.
@@ -21,17 +23,23 @@ inline constexpr std::int32_t RecordEndOffset = RotationListOffset + RotationLen
 inline constexpr std::int32_t KeptRotationOffset = RecordEndOffset;
 
 // Each position holds a DisplayIndex, or nothing where its byte names no species (or lies
-// past the end of the image). Written back, nothing leaves the byte as it is.
+// past the end of the image, or has no known place). Written back, nothing leaves the byte
+// as it is.
 struct TitleScreenRecord {
     std::optional<DisplayIndex> start;
     std::array<std::optional<DisplayIndex>, RotationLength> rotation;
 };
 
-// What the main window works on for the whole run.
+// What the program works on for the whole run: the accepted image and what it knows of it.
 struct RomState {
     std::optional<RomImage> romImage;
+    // Where the accepted image keeps its record and pictures.
+    Layout layout;
+    // The file the image was read from. Saves go here and nowhere else.
+    QString path;
     // What the file held when it was last read or written, to tell a change made by
-    // another program. Shares its bytes with the image until the image is written to.
+    // another program and what the user changed since. Shares its bytes with the image
+    // until the image is written to.
     QByteArray diskContent;
     QString romName;
     Selections selections{};
@@ -41,23 +49,15 @@ struct RomState {
 GameVersion ReadGameVersion(const RomImage& image);
 QString RomNameOf(GameVersion version);
 
+// The version a front end can edit: Red or Blue, and a layout that says where the record
+// is. A real cartridge whose code does not tell is Unrecognised.
+GameVersion EditableVersion(const RomImage& image, const Layout& layout);
+
 // Reads the whole file into the state's image and tells its version. An unrecognised
-// file discards the image; a file that cannot be read throws and leaves the image alone.
+// file discards the image; a file that cannot be read throws and leaves the state alone.
 GameVersion OpenRom(RomState& state, const QString& fileName);
 
-TitleScreenRecord ReadTitleScreenRecord(const RomImage& image);
+TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlaces& places);
 // Throws, changing nothing, when the image is too short to hold the whole record.
-void WriteTitleScreenRecord(RomImage& image, const TitleScreenRecord& record);
-// Whether a save could write the record into this image: a Red or Blue image that holds
-// the whole record.
-bool CanTakeRecord(const RomImage& image);
-
-// The byte every entry of the game's rotation list would hold once the record is written,
-// when the 15 written entries all equal the kept 16th; the game's title screen then never
-// finds another species to show and stops. Nothing when the entries differ.
-std::optional<std::uint8_t> UniformRotationByte(const RomImage& image,
-                                                const TitleScreenRecord& record);
-
-// Whether the file holds something else than when it was last read or written. A missing
-// file, or one that cannot be read, is no change: saving creates it again or says why not.
-bool ChangedOnDisk(const RomState& state, const QString& fileName);
+void WriteTitleScreenRecord(RomImage& image, const RecordPlaces& places,
+                            const TitleScreenRecord& record);

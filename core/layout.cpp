@@ -1,0 +1,83 @@
+#include "layout.h"
+
+#include "codeform.h"
+
+namespace
+{
+
+constexpr std::int64_t RotationEntries = 16;
+
+// The title screen's pick of its next species: and $f / ld c, a / ld b, 0 / ld hl, T /
+// add hl, bc / ld a, [hl] / ld hl, W / cp [hl] / jr z, .loop / ld [hl], a / call L.
+constexpr int Any = CodeForm::Any;
+constexpr CodeForm PickNextSpecies{0xE6, 0x0F, 0x4F, 0x06, 0x00, 0x21, Any,  Any,  0x09, 0x7E,
+                                   0x21, Any,  Any,  0xBE, 0x28, Any,  0x77, 0xCD, Any,  Any};
+constexpr std::int64_t TableOperand = 6;
+constexpr std::int64_t SpeciesVariableOperand = 11;
+constexpr std::int64_t LoaderOperand = 18;
+
+// The first species shown: ld a, n / ld [W], a / call L, with the W and L of the pick above.
+CodeForm ShowFirstSpecies(std::uint16_t variable, std::uint16_t loader)
+{
+    return {0x3E, Any, 0xEA, variable & 0xFF, variable >> 8, 0xCD, loader & 0xFF, loader >> 8};
+}
+
+// The file offset of a table of count bytes at a bank address, when it lies wholly in that
+// bank and in the image.
+std::optional<std::int64_t> TableOffset(std::span<const std::uint8_t> image, int bank,
+                                        std::uint16_t address, std::int64_t count)
+{
+    const std::optional<std::int64_t> last = FileOffsetOf(bank, address + count - 1);
+    const std::optional<std::int64_t> first = FileOffsetOf(bank, address);
+    if (!first || !last || *last - *first != count - 1 || *last >= std::int64_t(image.size()))
+        return std::nullopt;
+    return first;
+}
+
+} // namespace
+
+std::int64_t RecordPlaces::kept() const
+{
+    return rotation + RotationEntries - 1;
+}
+
+std::int64_t RecordPlaces::end() const
+{
+    return std::max(rotation + RotationEntries - 1, start.value_or(0) + 1);
+}
+
+RecordPlaces UsualRecordPlaces()
+{
+    return {.start = 0x4399, .rotation = 0x4588};
+}
+
+std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image)
+{
+    const FormSearch pick = FindOnce(image, PickNextSpecies, 0, std::int64_t(image.size()));
+    if (!pick.found())
+        return std::nullopt;
+    const int bank = BankOf(pick.offset);
+    const std::optional<std::int64_t> rotation =
+        TableOffset(image, bank, WordAt(image, pick.offset + TableOperand), RotationEntries);
+    if (!rotation)
+        return std::nullopt;
+
+    RecordPlaces places{.start = std::nullopt, .rotation = *rotation};
+    const CodeForm first = ShowFirstSpecies(WordAt(image, pick.offset + SpeciesVariableOperand),
+                                            WordAt(image, pick.offset + LoaderOperand));
+    const FormSearch shown = FindOnce(image, first, bank * BankSize, (bank + 1) * BankSize);
+    if (shown.found())
+        places.start = shown.offset + 1;
+    return places;
+}
+
+Layout FindLayout(std::span<const std::uint8_t> image)
+{
+    Layout layout;
+    layout.record = FindRecordPlaces(image);
+    layout.recordFromCode = layout.record.has_value();
+    if (!layout.record && !HeaderChecksumIsRight(image))
+        layout.record = UsualRecordPlaces();
+    layout.pictures = FindPicturePlaces(image);
+    return layout;
+}
