@@ -86,9 +86,10 @@ struct CodeImage {
 
     explicit CodeImage(qsizetype size) : bytes(size, '\0') {}
 
+    // What falls past the image's end is left out.
     CodeImage& plant(qsizetype offset, const Code& code)
     {
-        for (std::size_t i = 0; i < code.size(); ++i)
+        for (std::size_t i = 0; i < code.size() && offset + qsizetype(i) < bytes.size(); ++i)
             bytes[offset + qsizetype(i)] = char(code[i]);
         return *this;
     }
