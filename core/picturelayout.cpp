@@ -37,6 +37,7 @@ constexpr CodeForm BankChoice{0xFA, Any, Any, 0x47, 0xFE, Any, 0x3E, Any};
 constexpr std::int64_t FirstStep = 4;
 constexpr CodeForm EqualStep{0xFE, Any, 0x3E, Any, 0x28, Any};
 constexpr CodeForm BelowStep{0xFE, Any, 0x3E, Any, 0x38, Any};
+constexpr std::int64_t LimitOperand = 1, StepBankOperand = 3, JumpOperand = 5;
 constexpr CodeForm NextStep{0x78};
 constexpr CodeForm LastBank{0x3E, Any};
 
@@ -114,12 +115,12 @@ std::optional<PictureBanks> ReadBankChoice(std::span<const std::uint8_t> home, s
         const bool equal = EqualStep.MatchesAt(home, at);
         if ((!equal && !BelowStep.MatchesAt(home, at)) || banks.ruleCount == PictureBanks::MaxRules)
             return std::nullopt;
-        const auto jump = static_cast<std::int8_t>(home[std::size_t(at + 5)]);
+        const auto jump = static_cast<std::int8_t>(home[std::size_t(at + JumpOperand)]);
         targets[banks.ruleCount] = at + std::int64_t(EqualStep.size()) + jump;
         banks.rules[banks.ruleCount++] = {.test = equal ? PictureBankRule::Test::Equal
                                                         : PictureBankRule::Test::Below,
-                                          .limit = home[std::size_t(at + 1)],
-                                          .bank = home[std::size_t(at + 3)]};
+                                          .limit = home[std::size_t(at + LimitOperand)],
+                                          .bank = home[std::size_t(at + StepBankOperand)]};
         at += std::int64_t(EqualStep.size());
         if (!NextStep.MatchesAt(home, at))
             break;
@@ -127,7 +128,7 @@ std::optional<PictureBanks> ReadBankChoice(std::span<const std::uint8_t> home, s
     }
     if (!LastBank.MatchesAt(home, at))
         return std::nullopt;
-    banks.otherwise = home[std::size_t(at + 1)];
+    banks.otherwise = home[std::size_t(at + BankOperand)];
     const std::int64_t gotBank = at + std::int64_t(LastBank.size());
     const bool allToGotBank =
         std::all_of(targets.begin(), targets.begin() + std::ptrdiff_t(banks.ruleCount),
