@@ -55,7 +55,10 @@ void FuzzPlaces(std::span<const std::uint8_t> data)
 
     std::size_t next = 0;
     auto take = [&] { return data[next++ % data.size()]; };
-    auto word = [&] { return std::uint16_t(take() | take() << 8); };
+    auto word = [&] {
+        const std::uint8_t low = take();
+        return std::uint16_t(low | take() << 8);
+    };
     const int banks = 1 + take() % 8;
     CodeImage image(qsizetype(banks) * 0x4000 - take());
     for (qsizetype i = 0; i < std::min<qsizetype>(image.bytes.size(), 0x4000); ++i)
@@ -63,13 +66,19 @@ void FuzzPlaces(std::span<const std::uint8_t> data)
     const std::uint8_t pieces = take();
     // Some pieces twice, so that they stand more than once.
     for (int copies = pieces & 0x40 ? 2 : 1; copies > 0; --copies) {
-        if (pieces & 0x01)
-            image.plant(word() % 0x4000,
-                        HeaderRoutine(pieces & 0x02 ? std::optional(take()) : std::nullopt, word(),
-                                      word()));
-        if (pieces & 0x04)
-            image.plant(word() % 0x4000, MewHeaderCopy(take(), word()));
+        if (pieces & 0x01) {
+            const qsizetype at = word() % 0x4000;
+            const auto bank = pieces & 0x02 ? std::optional(take()) : std::nullopt;
+            const std::uint16_t table = word(), entrySize = word();
+            image.plant(at, HeaderRoutine(bank, table, entrySize));
+        }
+        if (pieces & 0x04) {
+            const qsizetype at = word() % 0x4000;
+            const std::uint8_t bank = take();
+            image.plant(at, MewHeaderCopy(bank, word()));
+        }
         if (pieces & 0x08) {
+            const qsizetype at = word() % 0x4000;
             PictureBanks choice;
             choice.ruleCount = take() % (PictureBanks::MaxRules + 1);
             for (std::size_t i = 0; i < choice.ruleCount; ++i)
@@ -77,7 +86,7 @@ void FuzzPlaces(std::span<const std::uint8_t> data)
                                               : PictureBankRule::Test::Below,
                                    take(), take()};
             choice.otherwise = take();
-            image.plant(word() % 0x4000, BankChoice(choice));
+            image.plant(at, BankChoice(choice));
         }
     }
     if (pieces & 0x10)
