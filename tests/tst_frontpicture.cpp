@@ -1,9 +1,11 @@
 #include <QTest>
 
+#include "codefixture.h"
 #include "frontpicture.h"
 #include "pictureencoder.h"
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
+Q_DECLARE_METATYPE(PicturePlaces)
 
 namespace
 {
@@ -36,7 +38,75 @@ struct PictureImage {
     RomImage image() const { return RomImage(bytes); }
 };
 
+// Places unlike the game's: other banks, another entry size, other limits.
+PicturePlaces MovedPlaces()
+{
+    using Test = PictureBankRule::Test;
+    PictureBanks banks;
+    banks.rules = {{{Test::Equal, 0x15, 0x21}, {Test::Below, 0x40, 0x22}}};
+    banks.ruleCount = 2;
+    banks.otherwise = 0x23;
+    return {.headers = 0x20 * 0x4000 + 0x1000,
+            .headerSize = 30,
+            .mewHeader = 0x3 * 0x4000 + 0x2000,
+            .banks = banks};
+}
+
+// Its code, away from where the game keeps it.
+constexpr qsizetype TableReadAt = 0x0400, MewCopyAt = 0x2F00, BankChoiceAt = 0x3F00;
+const Code MovedTableRead = HeaderRoutine(0x20, 0x5000, 30);
+const Code MovedMewCopy = MewHeaderCopy(0x03, 0x6000);
+const Code MovedBankChoice = BankChoice(*MovedPlaces().banks);
+
+// Its second step tested with jr nc: a choice the rules cannot state.
+Code BankChoiceByAnotherTest()
+{
+    Code code = MovedBankChoice;
+    code[15] = 0x30;
+    return code;
+}
+
+CodeImage MovedImage()
+{
+    CodeImage image(0x24 * 0x4000);
+    image.plant(TableReadAt, MovedTableRead);
+    image.plant(MewCopyAt, MovedMewCopy);
+    image.plant(BankChoiceAt, MovedBankChoice);
+    return image;
+}
+
+PicturePlaces Without(PicturePlaces places, std::optional<std::int64_t> PicturePlaces::*piece)
+{
+    places.*piece = std::nullopt;
+    if (piece == &PicturePlaces::headers)
+        places.headerSize = PicturePlaces{}.headerSize;
+    return places;
+}
+
 } // namespace
+
+namespace QTest
+{
+template <> char* toString(const PicturePlaces& places)
+{
+    QString text = QStringLiteral("headers %1 (%2 bytes), Mew %3, banks")
+                       .arg(places.headers.value_or(-1), 0, 16)
+                       .arg(places.headerSize)
+                       .arg(places.mewHeader.value_or(-1), 0, 16);
+    if (!places.banks)
+        text += QStringLiteral(" none");
+    for (std::size_t i = 0; places.banks && i < places.banks->ruleCount; ++i) {
+        const PictureBankRule& rule = places.banks->rules[i];
+        text += QStringLiteral(" %1%2:%3")
+                    .arg(rule.test == PictureBankRule::Test::Equal ? "=" : "<")
+                    .arg(rule.limit, 0, 16)
+                    .arg(rule.bank, 0, 16);
+    }
+    if (places.banks)
+        text += QStringLiteral(" else %1").arg(places.banks->otherwise, 0, 16);
+    return qstrdup(text.toUtf8().constData());
+}
+} // namespace QTest
 
 class TestFrontPicture : public QObject
 {
@@ -54,6 +124,10 @@ private Q_SLOTS:
     void readsFromTheSpeciesHeader();
     void noPicture_data();
     void noPicture();
+    void placesFromCode_data();
+    void placesFromCode();
+    void picturesWhereTheCodeSays_data();
+    void picturesWhereTheCodeSays();
 };
 
 void TestFrontPicture::handAssembledPicture()
@@ -174,7 +248,9 @@ void TestFrontPicture::readsFromTheSpeciesHeader()
 {
     const PicturePlanes planes = PicturePlanes::Random(6, 6, 3);
     const PictureImage fixture(0x66, 0x4100, EncodePicture(planes, true, 2));
-    const auto picture = ReadFrontPicture(fixture.image(), UsualPicturePlaces(), 0);
+    // An image with no code reads its pictures at the usual places.
+    const auto picture =
+        ReadFrontPicture(fixture.image(), FindPicturePlaces(fixture.image().span()), 0);
     QVERIFY(picture);
     QVERIFY(*picture == planes.InBox());
 
@@ -186,7 +262,8 @@ void TestFrontPicture::readsFromTheSpeciesHeader()
     mew[0x425B + 12] = char(0x70);
     for (std::size_t i = 0; i < stream.size(); ++i)
         mew[0x7000 + qsizetype(i)] = char(stream[i]);
-    const auto mewPicture = ReadFrontPicture(RomImage(mew), UsualPicturePlaces(), 150);
+    const RomImage mewImage(mew);
+    const auto mewPicture = ReadFrontPicture(mewImage, FindPicturePlaces(mewImage.span()), 150);
     QVERIFY(mewPicture);
     QVERIFY(*mewPicture == PicturePlanes::Random(5, 5, 4).InBox());
 }
@@ -230,7 +307,122 @@ void TestFrontPicture::noPicture_data()
 void TestFrontPicture::noPicture()
 {
     QFETCH(QByteArray, bytes);
-    QVERIFY(!ReadFrontPicture(RomImage(bytes), UsualPicturePlaces(), 0));
+    const RomImage image(bytes);
+    QVERIFY(!ReadFrontPicture(image, FindPicturePlaces(image.span()), 0));
+}
+
+void TestFrontPicture::placesFromCode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<PicturePlaces>("places");
+    auto real = [](CodeImage image) { return image.withHeaderChecksum(true).bytes; };
+    auto handMade = [](CodeImage image) { return image.withHeaderChecksum(false).bytes; };
+
+    CodeImage usual(0x8000);
+    usual.plant(0x1537, HeaderRoutine(0x0E, 0x43DE, 28));
+    usual.plant(0x1592, MewHeaderCopy(0x01, 0x425B));
+    usual.plant(0x1633, BankChoice(*UsualPicturePlaces().banks));
+    QTest::newRow("the game's code") << real(usual) << UsualPicturePlaces();
+    QTest::newRow("moved") << real(MovedImage()) << MovedPlaces();
+    QTest::newRow("moved, no header checksum") << handMade(MovedImage()) << MovedPlaces();
+    QTest::newRow("no code, no header checksum")
+        << handMade(CodeImage(0x8000)) << UsualPicturePlaces();
+    QTest::newRow("no code, a real cartridge")
+        << real(CodeImage(0x8000)) << PicturePlaces{.headers = {}, .mewHeader = {}, .banks = {}};
+
+    const PicturePlaces noTable = Without(MovedPlaces(), &PicturePlaces::headers);
+    const PicturePlaces noMew = Without(MovedPlaces(), &PicturePlaces::mewHeader);
+    PicturePlaces noBanks = MovedPlaces();
+    noBanks.banks.reset();
+    QTest::newRow("table read twice")
+        << real(MovedImage().plant(0x3000, MovedTableRead)) << noTable;
+    QTest::newRow("table read outside the home bank")
+        << real(MovedImage()
+                    .plant(TableReadAt, Code(MovedTableRead.size()))
+                    .plant(0x4100, MovedTableRead))
+        << noTable;
+    // The nearest switch belongs to a routine that returns before the table is read.
+    QTest::newRow("bank switched by the routine before")
+        << real(MovedImage()
+                    .plant(TableReadAt, Code(MovedTableRead.size()))
+                    .plant(TableReadAt, SwitchAndReturn(0x20))
+                    .plant(TableReadAt + 8, HeaderRoutine(std::nullopt, 0x5000, 30)))
+        << noTable;
+    QTest::newRow("Mew copied twice") << real(MovedImage().plant(0x3000, MovedMewCopy)) << noMew;
+    QTest::newRow("no Mew copy") << real(MovedImage().plant(MewCopyAt, Code(14))) << noMew;
+    QTest::newRow("bank choice twice")
+        << real(MovedImage().plant(0x3000, MovedBankChoice)) << noBanks;
+    // Its last ld a, bank has its operand in the next bank.
+    QTest::newRow("bank choice past the home bank")
+        << real(MovedImage()
+                    .plant(BankChoiceAt, Code(MovedBankChoice.size()))
+                    .plant(0x4000 - qsizetype(MovedBankChoice.size()) + 4, MovedBankChoice))
+        << noBanks;
+    QTest::newRow("bank choice by another test")
+        << real(MovedImage().plant(BankChoiceAt, BankChoiceByAnotherTest())) << noBanks;
+    Code otherLanding = MovedBankChoice;
+    ++otherLanding[16];
+    QTest::newRow("bank choice jumping elsewhere")
+        << real(MovedImage().plant(BankChoiceAt, otherLanding)) << noBanks;
+}
+
+void TestFrontPicture::placesFromCode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(PicturePlaces, places);
+    const RomImage image(bytes);
+    QCOMPARE(FindPicturePlaces(image.span()), places);
+}
+
+void TestFrontPicture::picturesWhereTheCodeSays_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("othersRead");
+    QTest::addColumn<bool>("mewRead");
+
+    // Bulbasaur falls to the last bank, Ivysaur below the limit, Mew on its own rule; the
+    // header table's entries are 30 bytes apart.
+    const PicturePlaces places = MovedPlaces();
+    CodeImage image = MovedImage();
+    auto put = [&](std::int64_t header, int bank, std::uint16_t address, std::uint32_t seed) {
+        const Code stream = EncodePicture(PicturePlanes::Random(6, 6, seed), seed % 2, 2);
+        image.plant(qsizetype(header) + 10, {0x66, Low(address), High(address)});
+        image.plant(qsizetype(bank) * 0x4000 + address - 0x4000, stream);
+    };
+    put(*places.headers, 0x23, 0x4800, 1);
+    put(*places.headers + 30, 0x22, 0x7000, 2);
+    put(*places.mewHeader, 0x21, 0x4010, 3);
+
+    QTest::newRow("moved") << CodeImage(image).withHeaderChecksum(true).bytes << true << true;
+    QTest::newRow("bank choice by another test")
+        << CodeImage(image)
+               .plant(BankChoiceAt, BankChoiceByAnotherTest())
+               .withHeaderChecksum(true)
+               .bytes
+        << false << false;
+    QTest::newRow("no Mew copy")
+        << CodeImage(image).plant(MewCopyAt, Code(14)).withHeaderChecksum(true).bytes << true
+        << false;
+}
+
+void TestFrontPicture::picturesWhereTheCodeSays()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, othersRead);
+    QFETCH(bool, mewRead);
+    const RomImage image(bytes);
+    const PicturePlaces places = FindPicturePlaces(image.span());
+    const std::array<std::pair<DisplayIndex, bool>, 3> expected{
+        {{0, othersRead}, {1, othersRead}, {150, mewRead}}};
+    for (std::uint32_t seed = 1; const auto& [index, read] : expected) {
+        const auto picture = ReadFrontPicture(image, places, index);
+        QCOMPARE(picture.has_value(), read);
+        if (picture)
+            QVERIFY(*picture == PicturePlanes::Random(6, 6, seed).InBox());
+        // Nothing lies at the usual places.
+        QVERIFY(!ReadFrontPicture(image, UsualPicturePlaces(), index));
+        ++seed;
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFrontPicture)
