@@ -76,6 +76,8 @@ void TfrmAbout::Build()
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     ui->txtURL->setPalette(linkPalette);
 
+    ui->txtURL->SetAddress(QString::fromLatin1(HomePageAddress));
+
     ConnectCommand(ui->btnOK, &QPushButton::clicked, this, &TfrmAbout::btnOKClick);
     ConnectCommand(ui->txtURL, &LinkLabel::clicked, this, &TfrmAbout::txtURLClick);
 }

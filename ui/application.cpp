@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "aboutwindow.h"
+#include "accessibility.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
 #include "pictures.h"
@@ -33,6 +34,7 @@ void SetUpApplication(QApplication& app)
     // Lets the desktop match the window to the installed menu entry and its icon.
     app.setDesktopFileName(QStringLiteral("example.tolvern.Rotalyn"));
     app.setWindowIcon(ApplicationIcon());
+    Accessibility::InstallInterfaces();
     // The link's font is metric-compatible with this free one, where the original is missing.
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
 }

@@ -11,6 +11,10 @@ class LinkLabel : public QLabel
 public:
     using QLabel::QLabel;
 
+    // Where a click leads, as assistive technology is told.
+    void SetAddress(const QString& address) { m_address = address; }
+    const QString& Address() const { return m_address; }
+
 Q_SIGNALS:
     void clicked();
 
@@ -18,4 +22,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_address;
 };

@@ -11,6 +11,7 @@
 #include <QStringListModel>
 
 #include "aboutwindow.h"
+#include "accessibility.h"
 #include "autosize.h"
 #include "dialogs.h"
 #include "errorhandling.h"
@@ -126,6 +127,7 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
                                 QString::fromUtf8(ROTALYN_COPYRIGHT));
     m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, NoRomText);
+    Accessibility::AnnounceChanges(m_romPanel);
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
     setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +

@@ -1,0 +1,306 @@
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "aboutwindow.h"
+#include "accessibility.h"
+#include "application.h"
+#include "dialogrecorder.h"
+#include "linklabel.h"
+#include "mainwindow.h"
+#include "pictureencoder.h"
+#include "romfixture.h"
+#include "speciespicture.h"
+
+namespace
+{
+
+const QString Address = QString::fromLatin1(HomePageAddress);
+
+QAccessibleInterface* InterfaceOf(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qFatal("no accessible interface");
+    return iface;
+}
+
+bool HasMarkup(const QString& text)
+{
+    return text.contains(QLatin1Char('<')) || text.contains(QLatin1String("base64"));
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void plainText_data();
+    void plainText();
+    void selectorsBeforeAnImage();
+    void selectorsTellPlaceAndSpecies();
+    void selectorsAfterARefusedFile();
+    void picturesAreNamedImages();
+    void statusPanelDescribesTheOpenFile();
+    void linkIsALinkThatOpensAsAClickDoes();
+
+private:
+    // The sixteen selectors with the names they must have, the 1st Pokémon first.
+    QList<std::pair<QComboBox*, QString>> selectors() const
+    {
+        QList<std::pair<QComboBox*, QString>> all{
+            {m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart")),
+             QStringLiteral("1st Pokémon")}};
+        for (int k = 1; k <= RotationLength; ++k)
+            all.append({m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k)),
+                        QStringLiteral("Rotation entry %1 of 15").arg(k)});
+        return all;
+    }
+    QComboBox* rotation(int k) const
+    {
+        return m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k));
+    }
+    QLabel* rightPanel() const
+    {
+        return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    }
+    void open(const RomFixture& rom)
+    {
+        const QString file = m_dir->filePath(QStringLiteral("red.gb"));
+        QVERIFY(rom.writeTo(file));
+        m_dialogs->nextFileName = file;
+        m_main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+    }
+    // What a hover leaves behind: the picture tooltip, in markup.
+    static void hover(QWidget* widget)
+    {
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(widget, &event);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogRecorder> m_dialogs;
+    std::unique_ptr<RomState> m_state;
+    std::unique_ptr<TfrmMain> m_main;
+};
+
+void TestAccessibility::initTestCase()
+{
+    SetUpApplication(*qApp);
+}
+
+void TestAccessibility::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = std::make_unique<DialogRecorder>();
+    m_state = std::make_unique<RomState>();
+    m_main = std::make_unique<TfrmMain>(*m_state);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestAccessibility::cleanup()
+{
+    m_main.reset();
+    m_state.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+void TestAccessibility::plainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("plain stays as it is") << "Pokémon Red"
+                                          << "Pokémon Red";
+    QTest::newRow("kept line break, entities")
+        << "<p style=\"white-space:pre\">Saves to /a/b &amp; c.gb\nThe 16th entry</p>"
+        << "Saves to /a/b & c.gb\nThe 16th entry";
+    QTest::newRow("embedded picture dropped")
+        << "<div align=\"center\"><img src=\"data:image/png;base64,iVBORw0KGgo=\"/><br/>"
+           "Farfetch&#39;d</div>"
+        << "Farfetch'd";
+}
+
+void TestAccessibility::plainText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QCOMPARE(Accessibility::PlainText(text), plain);
+}
+
+void TestAccessibility::selectorsBeforeAnImage()
+{
+    QSet<QString> names;
+    for (const auto& [selector, name] : selectors()) {
+        QAccessibleInterface* iface = InterfaceOf(selector);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        const QString description = iface->text(QAccessible::Description);
+        QVERIFY2(!description.isEmpty() && !description.contains(QLatin1String("byte")),
+                 qPrintable(description));
+        names.insert(name);
+        // The drop-down list stays reachable, as with Qt's own combo box.
+        QCOMPARE(iface->childCount(), 1);
+        QCOMPARE(iface->child(0)->object(), selector->view());
+        QCOMPARE(iface->child(0)->parent()->object(), selector);
+    }
+    QCOMPARE(names.size(), 16);
+}
+
+void TestAccessibility::selectorsTellPlaceAndSpecies()
+{
+    RomFixture rom;
+    rom.size = 0x40000;
+    rom.rotation[2] = 0x00; // names no species
+    rom.pictures.push_back({0, 0x55, EncodePicture(PicturePlanes::Random(5, 5, 1), false, false)});
+    open(rom);
+    QCOMPARE(rotation(3)->currentIndex(), -1);
+
+    for (const auto& [selector, name] : selectors()) {
+        hover(selector);
+        QAccessibleInterface* iface = InterfaceOf(selector);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        const QString value = iface->text(QAccessible::Value);
+        const QString description = iface->text(QAccessible::Description);
+        if (selector->currentText() == QLatin1String("Bulbasaur"))
+            QVERIFY(selector->toolTip().contains(QLatin1String("base64")));
+        if (selector->currentIndex() >= 0) {
+            QCOMPARE(value, selector->currentText());
+            QVERIFY2(!description.contains(QLatin1String("byte")), qPrintable(description));
+        } else {
+            QVERIFY2(value.contains(QLatin1String("names no species")), qPrintable(value));
+            QVERIFY2(description.contains(QLatin1String("names no species")),
+                     qPrintable(description));
+        }
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), value);
+        QVERIFY2(!HasMarkup(name) && !HasMarkup(description), qPrintable(description));
+    }
+
+    // A pick changes what the list says at once; its place stays its name.
+    QAccessibleInterface* first = InterfaceOf(rotation(1));
+    const QString before = first->text(QAccessible::Value);
+    rotation(1)->setFocus();
+    QTest::keyClick(rotation(1), Qt::Key_Down);
+    QCOMPARE(first->text(QAccessible::Value), rotation(1)->currentText());
+    QVERIFY(first->text(QAccessible::Value) != before);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Rotation entry 1 of 15"));
+    QVERIFY(!HasMarkup(first->text(QAccessible::Description)));
+
+    // Picked by hand, the empty entry holds a species like the others.
+    rotation(3)->setCurrentIndex(3);
+    QCOMPARE(InterfaceOf(rotation(3))->text(QAccessible::Value), QStringLiteral("Charmander"));
+    QVERIFY(
+        !InterfaceOf(rotation(3))->text(QAccessible::Description).contains(QLatin1String("byte")));
+}
+
+void TestAccessibility::selectorsAfterARefusedFile()
+{
+    open(RomFixture{});
+    RomFixture refused;
+    refused.version = 'X';
+    open(refused);
+    QCOMPARE(rightPanel()->text(), QStringLiteral("Invalid ROM"));
+    for (const auto& [selector, name] : selectors()) {
+        QAccessibleInterface* iface = InterfaceOf(selector);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QVERIFY(!iface->text(QAccessible::Description).contains(QLatin1String("byte")));
+    }
+}
+
+void TestAccessibility::picturesAreNamedImages()
+{
+    auto* banner = m_main->findChild<QLabel*>(QStringLiteral("Image1"));
+    QCOMPARE(InterfaceOf(banner)->role(), QAccessible::Graphic);
+    QCOMPARE(InterfaceOf(banner)->text(QAccessible::Name), QStringLiteral("Rotalyn"));
+
+    RomFixture rom;
+    rom.size = 0x40000;
+    rom.pictures.push_back({0, 0x55, EncodePicture(PicturePlanes::Random(5, 5, 1), false, false)});
+    open(rom);
+    auto* picture = m_main->findChild<SpeciesPicture*>(QStringLiteral("imgPokeStart"));
+    QVERIFY(picture->isVisible());
+    QAccessibleInterface* iface = InterfaceOf(picture);
+    QCOMPARE(iface->role(), QAccessible::Graphic);
+    QCOMPARE(iface->text(QAccessible::Name),
+             QStringLiteral("Picture of the 1st Pokémon: Bulbasaur"));
+    QVERIFY(iface->imageInterface());
+    QCOMPARE(iface->imageInterface()->imageDescription(), iface->text(QAccessible::Name));
+
+    TfrmAbout about;
+    about.show();
+    auto* logo = about.findChild<QLabel*>(QStringLiteral("Image1"));
+    QCOMPARE(InterfaceOf(logo)->role(), QAccessible::Graphic);
+    QCOMPARE(InterfaceOf(logo)->text(QAccessible::Name), QStringLiteral("Rotalyn logo"));
+}
+
+void TestAccessibility::statusPanelDescribesTheOpenFile()
+{
+    QAccessibleInterface* panel = InterfaceOf(rightPanel());
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("No ROM Loaded"));
+    QCOMPARE(panel->text(QAccessible::Description), QString());
+
+    RomFixture rom;
+    rom.kept = 0xB0;
+    open(rom);
+    const QString file = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("red.gb")));
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Pokémon Red"));
+    QCOMPARE(panel->text(QAccessible::Description),
+             QStringLiteral("Saves to %1\nThe rotation list's 16th entry, Charmander, is kept as "
+                            "the file holds it.")
+                 .arg(file));
+    // The tooltip itself is unchanged.
+    QVERIFY(rightPanel()->toolTip().startsWith(QLatin1String("<p ")));
+
+    RomFixture refused;
+    refused.version = 'X';
+    open(refused);
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Invalid ROM"));
+    QCOMPARE(panel->text(QAccessible::Description), QString());
+}
+
+void TestAccessibility::linkIsALinkThatOpensAsAClickDoes()
+{
+    TfrmAbout about;
+    about.show();
+    auto* link = about.findChild<LinkLabel*>(QStringLiteral("txtURL"));
+    QAccessibleInterface* iface = InterfaceOf(link);
+    QCOMPARE(iface->role(), QAccessible::Link);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Visit the Tolvern Homepage!"));
+    QCOMPARE(iface->text(QAccessible::Value), Address);
+    QVERIFY(iface->text(QAccessible::Description).contains(Address));
+    QVERIFY(iface->state().linked);
+    QVERIFY(iface->state().focusable);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().constFirst(), QAccessibleActionInterface::pressAction());
+
+    // With no browser to be found, the action fails as a click does, after the call.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    QTest::ignoreMessage(QtInfoMsg, "Path= Params=\"%s\"");
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to execute")));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QTRY_COMPARE(m_dialogs->messages.size(), 1);
+    qputenv("PATH", path);
+    QVERIFY2(m_dialogs->messages.constFirst().text.startsWith(
+                 QStringLiteral("Failed to execute  \"%1\" : 2.").arg(Address)),
+             qPrintable(m_dialogs->messages.constFirst().text));
+    QVERIFY(about.isVisible());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

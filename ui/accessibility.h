@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QObject;
+
+// What assistive technology is told about the program's own widgets. Nothing here changes
+// what is drawn: texts, tooltips and layout stay as a sighted user sees them.
+namespace Accessibility
+{
+
+// Gives the sixteen selectors, the species picture, the link and the status bar's panels
+// their accessible interfaces. Call once, after the application object exists.
+void InstallInterfaces();
+
+// Tells assistive technology each time the panel's description changes; its name change is
+// announced by the label itself.
+void AnnounceChanges(QLabel* panel);
+
+// "1st Pokémon" or "Rotation entry K of 15" for a selector, from its object name; an empty
+// string for any other object.
+QString SelectorName(const QObject* object);
+
+// A tooltip or other rich text as it reads aloud: no markup, no embedded pictures.
+QString PlainText(const QString& text);
+
+} // namespace Accessibility
