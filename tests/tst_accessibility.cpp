@@ -258,8 +258,9 @@ void TestAccessibility::statusPanelDescribesTheOpenFile()
     const QString file = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("red.gb")));
     QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Pokémon Red"));
     QCOMPARE(panel->text(QAccessible::Description),
-             QStringLiteral("Saves to %1\nThe rotation list's 16th entry, Charmander, is kept as "
-                            "the file holds it.")
+             QStringLiteral("Saves to %1\nIt holds no code that says where its title screen data "
+                            "is; the data is read and written at the usual places.\nThe rotation "
+                            "list's 16th entry, Charmander, is kept as the file holds it.")
                  .arg(file));
     // The tooltip itself is unchanged.
     QVERIFY(rightPanel()->toolTip().startsWith(QLatin1String("<p ")));

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -1057,6 +1058,8 @@ void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()
     QVERIFY(!start()->isEnabled());
     QCOMPARE(start()->currentIndex(), -1);
     QVERIFY(toolTip(start()).contains(QStringLiteral("cannot read")));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(start());
+    QVERIFY(reader->text(QAccessible::Description).contains(QStringLiteral("cannot read")));
     for (int k = 1; k <= RotationLength; ++k)
         QVERIFY(rotation(k)->isEnabled());
     QVERIFY(action("mnuSave")->isEnabled());

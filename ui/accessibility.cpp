@@ -74,6 +74,9 @@ public:
             if (box()->currentIndex() < 0 && box()->isEnabled())
                 return m_position + QStringLiteral(" Its byte names no species and is kept as "
                                                    "the file holds it.");
+            // Why a list stays disabled while a file is open, where the window says so.
+            if (!box()->accessibleDescription().isEmpty())
+                return m_position + QLatin1Char(' ') + box()->accessibleDescription();
             return m_position;
         default:
             return QAccessibleWidget::text(t);

@@ -271,6 +271,8 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         ui->Label1->setEnabled(false);
     }
     ui->cmbPokeStart->setToolTip(enabled && !startKnown ? UnknownStartText : QString());
+    ui->cmbPokeStart->setAccessibleDescription(enabled && !startKnown ? UnknownStartText
+                                                                      : QString());
 }
 
 void TfrmMain::LoadData()
