@@ -22,6 +22,7 @@
 #include "frontpicture.h"
 #include "mainwindow.h"
 #include "pictureencoder.h"
+#include "romfixture.h"
 #include "titlescreen.h"
 
 namespace
@@ -72,6 +73,29 @@ QByteArray RedImage(int size)
     return bytes;
 }
 
+// A cartridge of random bytes, as code and data look to a search, with the title screen's
+// code at the retail places or moved to bank 0x2D, and a right header checksum.
+QByteArray CartridgeImage(int size, bool moved)
+{
+    QByteArray bytes(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (int i = 0; i < size; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes[i] = char(state & 0xFF);
+    }
+    auto plant = [&](int at, const QByteArray& code) { bytes.replace(at, code.size(), code); };
+    plant(moved ? 0xB41D2 : 0x4496, RomFixture::PickRoutine(moved ? 0x42C4 : 0x4588));
+    plant(moved ? 0xB40CF : 0x4398, RomFixture::FirstSpeciesLoad(0xB0));
+    bytes[VersionByteOffset] = 'R';
+    std::uint8_t x = 0;
+    for (int i = 0x134; i < 0x14D; ++i)
+        x = std::uint8_t(x - std::uint8_t(bytes[i]) - 1);
+    bytes[0x14D] = char(x);
+    return bytes;
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -116,6 +140,29 @@ void FileBenchmarks(const QTemporaryDir& dir)
             });
         const QByteArray label = QStringLiteral("open and show, %1 MiB").arg(mib).toUtf8();
         Report(label.constData(), open, "one plain read", read, 1.5);
+
+        // The layout found in the image's code, at the usual places and moved.
+        for (const bool moved : {false, true}) {
+            const QString cartridge = dir.filePath(QStringLiteral("cartridge%1.gb").arg(mib));
+            WriteFile(cartridge, CartridgeImage(mib * 1024 * 1024, moved));
+            const auto [found, plainRead] = Compare(
+                40, [&] { window.OpenChosenFile(cartridge); },
+                [&] {
+                    QFile file(cartridge);
+                    file.open(QIODevice::ReadOnly);
+                    volatile qsizetype n = file.readAll().size();
+                    (void)n;
+                });
+            if (!window.findChild<QAction*>(QStringLiteral("mnuSave"))->isEnabled())
+                qFatal("the cartridge's layout was not found");
+            const QByteArray codeLabel =
+                QStringLiteral("open, code %1, %2 MiB")
+                    .arg(moved ? QStringLiteral("moved") : QStringLiteral("usual"))
+                    .arg(mib)
+                    .toUtf8();
+            Report(codeLabel.constData(), found, "one plain read", plainRead, 1.5);
+        }
+        window.OpenChosenFile(rom);
 
         QAction* saveAction = window.findChild<QAction*>(QStringLiteral("mnuSave"));
         const auto [save, write] = Compare(
@@ -295,6 +342,9 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     FileBenchmarks(dir);
+    // Opening and saving only.
+    if (app.arguments().contains(QStringLiteral("--files-only")))
+        return 0;
     PictureBenchmark(dir);
     StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), false);
     DrawBenchmark();

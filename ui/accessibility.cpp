@@ -236,23 +236,6 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
     return nullptr;
 }
 
-// A tooltip's change has no accessible event of its own.
-class ToolTipFollower : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTipChange) {
-            auto* label = static_cast<QLabel*>(watched);
-            label->setAccessibleDescription(Accessibility::PlainText(label->toolTip()));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 namespace Accessibility
@@ -261,12 +244,6 @@ namespace Accessibility
 void InstallInterfaces()
 {
     QAccessible::installFactory(&InterfaceFor);
-}
-
-void AnnounceChanges(QLabel* panel)
-{
-    panel->installEventFilter(new ToolTipFollower(panel));
-    panel->setAccessibleDescription(PlainText(panel->toolTip()));
 }
 
 QString SelectorName(const QObject* object)

@@ -14,10 +14,6 @@ namespace Accessibility
 // their accessible interfaces. Call once, after the application object exists.
 void InstallInterfaces();
 
-// Tells assistive technology each time the panel's description changes; its name change is
-// announced by the label itself.
-void AnnounceChanges(QLabel* panel);
-
 // "1st Pokémon" or "Rotation entry K of 15" for a selector, from its object name; an empty
 // string for any other object.
 QString SelectorName(const QObject* object);

@@ -127,7 +127,6 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
                                 QString::fromUtf8(ROTALYN_COPYRIGHT));
     m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, NoRomText);
-    Accessibility::AnnounceChanges(m_romPanel);
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
     setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +
@@ -230,6 +229,7 @@ void TfrmMain::Reject()
 
     m_romPanel->setText(InvalidRomText);
     m_romPanel->setToolTip(QString());
+    m_romPanel->setAccessibleDescription(QString());
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     for (QComboBox* selector : AllSelectors())
@@ -239,12 +239,14 @@ void TfrmMain::Reject()
 
 void TfrmMain::DescribeOpenFile()
 {
+    const QString path = QDir::toNativeSeparators(m_state.path);
+    QStringList lines{QStringLiteral("Saves to ") + path, DescribeRecordPlaces(m_state.layout),
+                      DescribeKeptEntry(*m_state.romImage, m_state.layout)};
+    // A screen reader hears the plain text, and announces its change.
+    m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
     // A long path is cut in its middle, so that the file's name stays in sight.
-    const QString path = m_romPanel->fontMetrics().elidedText(
-        QDir::toNativeSeparators(m_state.path), Qt::ElideMiddle, MaxToolTipWidth);
-    const QStringList lines{QStringLiteral("Saves to ") + path,
-                            DescribeRecordPlaces(m_state.layout),
-                            DescribeKeptEntry(*m_state.romImage, m_state.layout)};
+    lines.first() = QStringLiteral("Saves to ") +
+                    m_romPanel->fontMetrics().elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
     m_romPanel->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                                .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
 }
