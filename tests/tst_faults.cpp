@@ -43,6 +43,7 @@ private Q_SLOTS:
     void changedFileNoLongerAnImage();
     void inPlaceSaveNeverTruncates_data();
     void inPlaceSaveNeverTruncates();
+    void changedFileWhoseRecordMovedIsRefused();
     void guardJudgesTheMergedBytes_data();
     void guardJudgesTheMergedBytes();
     void mergeKeepsWhatChangedOutside();
@@ -399,6 +400,25 @@ void TestFaults::inPlaceSaveNeverTruncates()
 #else
     QSKIP("needs file size limits and a second user");
 #endif
+}
+
+void TestFaults::changedFileWhoseRecordMovedIsRefused()
+{
+    const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    open(file);
+    rotation(1)->setCurrentIndex(150);
+    // Rebuilt from changed code: the record now stands elsewhere.
+    RomFixture rebuilt;
+    rebuilt.headerChecksum = true;
+    rebuilt.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)},
+                       {0x43A0, RomFixture::FirstSpeciesLoad(0xB0)}};
+    QVERIFY(rebuilt.writeTo(file));
+
+    save();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
+    QVERIFY2(lastText().contains(QStringLiteral("no longer where it was")), qPrintable(lastText()));
+    QCOMPARE(ReadWholeFile(file), rebuilt.bytes());
 }
 
 void TestFaults::guardJudgesTheMergedBytes_data()
