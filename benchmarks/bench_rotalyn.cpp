@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QAction>
@@ -19,6 +20,9 @@
 #endif
 
 #include "dialogs.h"
+#ifdef ROTALYN_FIRST_PAINT
+#include "firstpaint.h"
+#endif
 #include "frontpicture.h"
 #include "mainwindow.h"
 #include "pictureencoder.h"
@@ -199,23 +203,24 @@ std::pair<double, double> RunProbe(const QString& probe, const QString& which,
     return {ms, kib};
 }
 
-// On the offscreen platform, or with onDisplay on the X server of $DISPLAY (for example
-// under xvfb-run), where the targets are tighter.
-void StartUpBenchmarks(const QString& probe, bool onDisplay)
+// Medians of rounds of one run of Rotalyn and one of the floor: times in milliseconds,
+// peak memory in KiB. The machine's speed drifts between rounds; the two runs of a round
+// see the same machine, so each ratio is the median of the rounds' ratios.
+struct PairedFigures {
+    double full = 0, bare = 0, ratio = 0;
+    double fullKiB = 0, bareKiB = 0, memoryRatio = 0;
+};
+
+// run(true) runs Rotalyn, run(false) the floor; each gives its time and peak memory.
+PairedFigures RunPairs(int rounds, const std::function<std::pair<double, double>(bool)>& run)
 {
-    const QString platform = onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen");
-    const double target = onDisplay ? 1.1 : 1.2;
-    const int runs = 31;
-    std::vector<double> full, bare, ratios;
-    std::vector<double> fullKiB, bareKiB;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> full, bare, ratios, fullKiB, bareKiB, memoryRatios;
+    for (int i = 0; i < rounds; ++i) {
         // Which of the two starts first changes every round, so that neither always
         // finds the caches as the other left them.
         const bool rotalynFirst = i % 2 == 0;
-        const auto first = RunProbe(
-            probe, rotalynFirst ? QStringLiteral("rotalyn") : QStringLiteral("bare"), platform);
-        const auto second = RunProbe(
-            probe, rotalynFirst ? QStringLiteral("bare") : QStringLiteral("rotalyn"), platform);
+        const auto first = run(rotalynFirst);
+        const auto second = run(!rotalynFirst);
         const auto [fm, fk] = rotalynFirst ? first : second;
         const auto [bm, bk] = rotalynFirst ? second : first;
         full.push_back(fm);
@@ -223,24 +228,60 @@ void StartUpBenchmarks(const QString& probe, bool onDisplay)
         ratios.push_back(fm / bm);
         fullKiB.push_back(fk);
         bareKiB.push_back(bk);
+        memoryRatios.push_back(bk > 0 ? fk / bk : 0.0);
     }
-    // The machine's speed drifts between rounds; the two runs of a round see the same
-    // machine, so the ratio is the median of the rounds' ratios.
-    std::printf("start-up on the %s platform, %d rounds of alternating runs (medians):\n",
-                qPrintable(platform), runs);
-    const double ratio = Median(ratios);
-    std::printf("%-34s %9.3f ms   %-30s %9.3f ms   ratio %5.2f  (target %.1f) %s\n",
-                "start-up to the main window shown", Median(full), "a bare window with a label",
-                Median(bare), ratio, target, ratio <= target ? "ok" : "MISSED");
-    const double fk = Median(fullKiB) / 1024.0, bk = Median(bareKiB) / 1024.0;
-    if (bk <= 0) {
+    return {Median(full),    Median(bare),    Median(ratios),
+            Median(fullKiB), Median(bareKiB), Median(memoryRatios)};
+}
+
+void ReportStartUp(const char* what, const char* memoryWhat, const PairedFigures& figures,
+                   double target)
+{
+    std::printf("%-34s %9.3f ms   %-30s %9.3f ms   ratio %5.2f  (target %.2f) %s\n", what,
+                figures.full, "a bare window with a label", figures.bare, figures.ratio, target,
+                figures.ratio <= target ? "ok" : "MISSED");
+    if (figures.bareKiB <= 0) {
         std::printf("peak memory: not measured on this platform\n");
         return;
     }
-    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target %.1f) %s\n",
-                "peak memory of the started program", fk, "a bare window with a label", bk, fk / bk,
-                target, fk / bk <= target ? "ok" : "MISSED");
+    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  ratio %5.2f  (target %.2f) %s\n", memoryWhat,
+                figures.fullKiB / 1024.0, "a bare window with a label", figures.bareKiB / 1024.0,
+                figures.memoryRatio, target, figures.memoryRatio <= target ? "ok" : "MISSED");
 }
+
+// On the offscreen platform, or with onDisplay on the X server of $DISPLAY (for example
+// under xvfb-run), where the targets are tighter.
+void StartUpBenchmarks(const QString& probe, bool onDisplay)
+{
+    const QString platform = onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen");
+    const int rounds = 31;
+    const PairedFigures figures = RunPairs(rounds, [&](bool rotalyn) {
+        return RunProbe(probe, rotalyn ? QStringLiteral("rotalyn") : QStringLiteral("bare"),
+                        platform);
+    });
+    std::printf("start-up on the %s platform, %d rounds of alternating runs (medians):\n",
+                qPrintable(platform), rounds);
+    ReportStartUp("start-up to the main window shown", "peak memory of the started program",
+                  figures, onDisplay ? 1.1 : 1.2);
+}
+
+#ifdef ROTALYN_FIRST_PAINT
+// What a user waits for: from starting the program itself to the X server's first report of
+// a paint in its window, and its peak memory at that moment.
+void FirstPaintBenchmarks()
+{
+    const std::unique_ptr<FirstPaintWatcher> watcher = FirstPaintWatcher::Connect();
+    if (!watcher)
+        return;
+    const int rounds = 31;
+    const PairedFigures figures = RunPairs(rounds, [&](bool rotalyn) {
+        const FirstPaint paint = watcher->Measure(rotalyn ? PROGRAM : BARE_WINDOW);
+        return std::pair(paint.milliseconds, paint.peakKiB);
+    });
+    std::printf("first paint on the X server, %d rounds of alternating runs (medians):\n", rounds);
+    ReportStartUp("start to the first paint", "peak memory at the first paint", figures, 1.05);
+}
+#endif
 
 void DrawBenchmark()
 {
@@ -331,8 +372,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Only start-up and memory: --startup-only on the offscreen platform,
-    // --startup-on-display on the X server of $DISPLAY.
+    // --startup-on-display on the X server of $DISPLAY, with the first paint.
     if (app.arguments().contains(QStringLiteral("--startup-on-display"))) {
+#ifdef ROTALYN_FIRST_PAINT
+        FirstPaintBenchmarks();
+#else
+        std::printf("first paint: not measured, built without libXdamage\n");
+#endif
         StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), true);
         return 0;
     }

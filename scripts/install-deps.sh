@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils)
+          qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils
+          libxdamage-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xauth binutils-mingw-w64-x86-64 python3-pefile desktop-file-utils appstream
                dpkg-dev file clang libclang-rt-14-dev lintian man-db)
@@ -21,5 +22,7 @@ done
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may hold the package system's lock: wait for it rather than fail.
+lock=(-o DPkg::Lock::Timeout=600)
+"${sudo[@]}" apt-get "${lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -384,7 +384,9 @@ void TestMainWindow::realOpenDialog()
             for (int i = 0; i < combo->count(); ++i)
                 types << combo->itemText(i);
         if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
-            QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+            // A list that never fills shows in the comparison of the listed names below.
+            (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; },
+                                  5000);
             for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
                 listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
         }

@@ -34,13 +34,13 @@ ErrorReport DescribeCurrentError()
     try {
         throw;
     } catch (const AbortError&) {
-        return {.silent = true};
+        return {.silent = true, .message = {}, .stackTrace = {}};
     } catch (const RotalynError& e) {
-        return {.message = e.message(), .stackTrace = e.stackTrace()};
+        return {.silent = false, .message = e.message(), .stackTrace = e.stackTrace()};
     } catch (const std::exception& e) {
-        return {.message = QString::fromUtf8(e.what())};
+        return {.silent = false, .message = QString::fromUtf8(e.what()), .stackTrace = {}};
     } catch (...) {
-        return {.message = QStringLiteral("Unknown error")};
+        return {.silent = false, .message = QStringLiteral("Unknown error"), .stackTrace = {}};
     }
 }
 

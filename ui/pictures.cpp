@@ -2,28 +2,47 @@
 
 #include <QIconEngine>
 #include <QImageReader>
+#include <QResource>
+#include <QtEndian>
 
 namespace
 {
 
-QString PicturePath(const QString& name, bool doubleDensity)
+// Pixels that the build stored ready to draw (by scripts/picturepixels.cpp): no decoding,
+// and no lookup of image plugins, for the pictures the first frame needs.
+QPixmap StoredPixels(const QString& name)
 {
-    return QStringLiteral(":/pictures/%1%2.png")
-        .arg(name, doubleDensity ? QStringLiteral("@2x") : QString());
+    const QResource resource(QStringLiteral(":/pixels/%1").arg(name));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const QByteArray bytes = resource.uncompressedData();
+    if (bytes.size() < 16 || qFromLittleEndian<quint32>(bytes.constData()) != 0x31585052)
+        return {};
+    const int width = int(qFromLittleEndian<quint32>(bytes.constData() + 4));
+    const int height = int(qFromLittleEndian<quint32>(bytes.constData() + 8));
+    const auto format = QImage::Format(qFromLittleEndian<quint32>(bytes.constData() + 12));
+    if (bytes.size() != 16 + qsizetype(width) * height * 4)
+        return {};
+    // The resource's bytes stay where they are for the program's whole run.
+    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(bytes.constData()) + 16, width,
+                                     height, width * 4, format));
 }
 
-// Qt's own PNG reader, told the format: left to guess, Qt would load every image plugin
-// first to ask whether it wants the file.
-QPixmap LoadPng(const QString& path)
+// Otherwise Qt's own PNG reader, told the format: left to guess, Qt would load every image
+// plugin first to ask whether it wants the file.
+QPixmap LoadPicture(const QString& name)
 {
-    QImageReader reader(path, "png");
+    const QPixmap stored = StoredPixels(name);
+    if (!stored.isNull())
+        return stored;
+    QImageReader reader(QStringLiteral(":/pictures/%1.png").arg(name), "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
 
 QPixmap Load(const QString& name, bool doubleDensity)
 {
-    QPixmap pixmap = LoadPng(PicturePath(name, doubleDensity));
+    QPixmap pixmap = LoadPicture(doubleDensity ? name + QStringLiteral("@2x") : name);
     if (doubleDensity)
         pixmap.setDevicePixelRatio(2.0);
     return pixmap;
@@ -96,7 +115,7 @@ QIcon ApplicationIcon()
     return DeferredIcon([] {
         QIcon icon;
         for (const char* name : {"rotalyn-16", "rotalyn-32", "rotalyn"})
-            icon.addPixmap(LoadPng(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(name))));
+            icon.addPixmap(LoadPicture(QLatin1String(name)));
         return icon;
     });
 }

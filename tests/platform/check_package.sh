@@ -60,11 +60,24 @@ if [[ $(id -u) -ne 0 ]]; then
     echo "not root: the package was built and checked, not installed"
     exit 0
 fi
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
-dpkg -L rotalyn | grep -q "/usr/share/applications/$app_id.desktop"
+# Another program may be installing packages: wait for the package system's lock (apt-get
+# does; dpkg alone would fail at once) rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=600 -y -qq)
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install --no-install-recommends "$deb" >/dev/null
+[[ $(dpkg-query -W -f='${Status}' rotalyn) == "install ok installed" ]] ||
+    { echo "the package did not install"; exit 1; }
+listed=$(dpkg -L rotalyn)
+for f in "${expected[@]}"; do
+    grep -qx "/usr/$f" <<<"$listed" || { echo "the installed package does not list /usr/$f"; exit 1; }
+done
 status=0
 QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/rotalyn >"$work/out.txt" 2>&1 || status=$?
-dpkg -r rotalyn >/dev/null
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" remove rotalyn >/dev/null
+left=$(dpkg-query -W -f='${Status}' rotalyn 2>/dev/null || true)
+[[ -z $left || $left == *" not-installed" ]] || { echo "the package was not removed: $left"; exit 1; }
+for f in "${expected[@]}"; do
+    [[ ! -e /usr/$f ]] || { echo "removing the package left /usr/$f"; exit 1; }
+done
 if [[ $status -ne 124 ]]; then
     echo "the installed program ended by itself with status $status:"
     cat "$work/out.txt"
