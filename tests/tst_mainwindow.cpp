@@ -1058,6 +1058,7 @@ void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()
     open(file);
     QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
     QVERIFY(!start()->isEnabled());
+    QVERIFY(!m_main->findChild<QLabel*>(QStringLiteral("Label1"))->isEnabled());
     QCOMPARE(start()->currentIndex(), -1);
     QVERIFY(toolTip(start()).contains(QStringLiteral("cannot read")));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(start());

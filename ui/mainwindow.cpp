@@ -258,7 +258,7 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     const bool startKnown = enabled && m_state.layout.record && m_state.layout.record->start;
     // Disabling runs the enabling order backwards, as the menu entry leads both ways.
     if (enabled) {
-        ui->Label1->setEnabled(true);
+        ui->Label1->setEnabled(startKnown);
         ui->mnuSave->setEnabled(true);
         for (QComboBox* selector : m_rotation)
             selector->setEnabled(true);
