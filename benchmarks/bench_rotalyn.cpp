@@ -100,6 +100,14 @@ QByteArray CartridgeImage(int size, bool moved)
     return bytes;
 }
 
+void PlainRead(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    volatile qsizetype n = file.readAll().size();
+    (void)n;
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -135,13 +143,7 @@ void FileBenchmarks(const QTemporaryDir& dir)
         RomState state;
         TfrmMain window(state);
         const auto [open, read] = Compare(
-            40, [&] { window.OpenChosenFile(rom); },
-            [&] {
-                QFile file(rom);
-                file.open(QIODevice::ReadOnly);
-                volatile qsizetype n = file.readAll().size();
-                (void)n;
-            });
+            40, [&] { window.OpenChosenFile(rom); }, [&] { PlainRead(rom); });
         const QByteArray label = QStringLiteral("open and show, %1 MiB").arg(mib).toUtf8();
         Report(label.constData(), open, "one plain read", read, 1.5);
 
@@ -150,13 +152,7 @@ void FileBenchmarks(const QTemporaryDir& dir)
             const QString cartridge = dir.filePath(QStringLiteral("cartridge%1.gb").arg(mib));
             WriteFile(cartridge, CartridgeImage(mib * 1024 * 1024, moved));
             const auto [found, plainRead] = Compare(
-                40, [&] { window.OpenChosenFile(cartridge); },
-                [&] {
-                    QFile file(cartridge);
-                    file.open(QIODevice::ReadOnly);
-                    volatile qsizetype n = file.readAll().size();
-                    (void)n;
-                });
+                40, [&] { window.OpenChosenFile(cartridge); }, [&] { PlainRead(cartridge); });
             if (!window.findChild<QAction*>(QStringLiteral("mnuSave"))->isEnabled())
                 qFatal("the cartridge's layout was not found");
             const QByteArray codeLabel =
