@@ -38,8 +38,6 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
     RomImage image;
     image.LoadRomImage(fileName);
 
-    if (!state.romImage)
-        state.romImage.emplace();
     Layout layout = FindLayout(image.span());
     const GameVersion version = EditableVersion(image, layout);
     state.romName = RomNameOf(version);
@@ -49,7 +47,7 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
         state.path.clear();
         state.diskContent.clear();
     } else {
-        *state.romImage = std::move(image);
+        state.romImage = std::move(image);
         state.layout = std::move(layout);
         state.path = fileName;
         state.diskContent = state.romImage->bytes();

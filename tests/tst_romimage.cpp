@@ -7,6 +7,7 @@
 #endif
 
 #include "error.h"
+#include "ips.h"
 #include "romfixture.h"
 #include "titlescreen.h"
 
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void saveIntoMissingFolder();
     void saveOverDirectory();
     void saveRunningOutOfRoomKeepsOldFile();
+    void ipsPatch_data();
+    void ipsPatch();
+    void ipsPatchPastItsReach();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -326,6 +330,49 @@ void TestRomImage::saveRunningOutOfRoomKeepsOldFile()
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+void TestRomImage::ipsPatch_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("records");
+    auto record = [](int offset, const QByteArray& bytes) {
+        QByteArray r;
+        r.append(char(offset >> 16)).append(char(offset >> 8)).append(char(offset));
+        r.append(char(bytes.size() >> 8)).append(char(bytes.size()));
+        return r + bytes;
+    };
+    QTest::newRow("one byte") << 0x4399 << 1 << record(0x4399, "\x01");
+    QTest::newRow("a run") << 0x4588 << 3 << record(0x4588, "\x01\x01\x01");
+    // A record there would read as the end marker: it starts a byte earlier.
+    QTest::newRow("at the end marker's offset")
+        << 0x454F46 << 2 << record(0x454F45, QByteArray("\x00\x01\x01", 3));
+    QTest::newRow("longer than a record holds")
+        << 0x10 << 0x10001
+        << record(0x10, QByteArray(0xFFFF, '\x01')) + record(0x1000F, "\x01\x01");
+}
+
+void TestRomImage::ipsPatch()
+{
+    QFETCH(int, at);
+    QFETCH(int, length);
+    QFETCH(QByteArray, records);
+    const QByteArray before(0x460000, '\0');
+    QByteArray after = before;
+    after.replace(at, length, QByteArray(length, '\x01'));
+    QCOMPARE(MakeIpsPatch(before, after), QByteArray("PATCH") + records + "EOF");
+}
+
+void TestRomImage::ipsPatchPastItsReach()
+{
+    const QByteArray before(0x1000010, '\0');
+    QByteArray after = before;
+    after[0x1000001] = 1;
+    QVERIFY(MessageOf([&] { MakeIpsPatch(before, after); }).contains(QStringLiteral("16 MiB")));
+    after[0x1000001] = 0;
+    after[0xFFFFFF] = 1; // the last offset it reaches
+    QVERIFY(MakeIpsPatch(before, after).startsWith("PATCH\xFF\xFF\xFF\x00\x01\x01"));
 }
 
 QTEST_APPLESS_MAIN(TestRomImage)
