@@ -97,10 +97,13 @@ std::optional<SavePlan> PlanSave(const RomState& state, const ShownRecord& shown
                                              "nothing was saved.")
                                   .arg(NativePath(state.path)));
 
+        // Entries changed on both sides to different species; the user's choice wins.
         std::vector<int> conflicts;
         for (int position = 0; position < int(changes.size()); ++position) {
             const std::optional<std::int64_t> offset = EntryOffset(places, position);
-            if (changes[position] && ByteAt(*now, offset) != ByteAt(state.diskContent, offset))
+            const std::optional<std::uint8_t> outside = ByteAt(*now, offset);
+            if (changes[position] && outside != ByteAt(state.diskContent, offset) &&
+                outside != SpeciesByteOf(*changes[position]))
                 conflicts.push_back(position);
         }
         if (!questions.WriteIntoChangedFile(state.path, conflicts))

@@ -473,9 +473,12 @@ void TestFaults::mergeKeepsWhatChangedOutside()
     open(file);
     rotation(1)->setCurrentIndex(24);  // Pikachu
     rotation(3)->setCurrentIndex(150); // Mew
-    // Another copy of the program saved Onix in entry 2 and Zubat in entry 3.
+    rotation(4)->setCurrentIndex(0);   // Bulbasaur
+    // Another copy of the program saved Onix in entry 2, Zubat in entry 3 and, like this
+    // one, Bulbasaur in entry 4.
     Overwrite(file, RotationListOffset + 1, 0x22);
     Overwrite(file, RotationListOffset + 2, 0x6B);
+    Overwrite(file, RotationListOffset + 3, 0x99);
     const QByteArray outside = ReadWholeFile(file);
 
     m_dialogs->answers << QMessageBox::Yes;
@@ -486,6 +489,7 @@ void TestFaults::mergeKeepsWhatChangedOutside()
                                 "replace it.")),
              qPrintable(question));
     QVERIFY(!question.contains(QStringLiteral("Rotation entry 2")));
+    QVERIFY(!question.contains(QStringLiteral("Rotation entry 4")));
     QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
 
     QByteArray expected = outside;
