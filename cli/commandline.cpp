@@ -107,8 +107,11 @@ int PositionNamed(const QString& name)
 
 QString EntryText(const std::optional<std::uint8_t>& byte)
 {
-    return byte ? SpeciesOrByte(*byte).remove(QStringLiteral("the byte "))
-                : QStringLiteral("(past the end of the file)");
+    if (!byte)
+        return QStringLiteral("(past the end of the file)");
+    if (const std::optional<DisplayIndex> index = FindDisplayIndex(*byte))
+        return SpeciesNameOf(*index);
+    return HexByte(*byte);
 }
 
 QString Offset(std::int64_t offset)
