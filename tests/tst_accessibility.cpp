@@ -45,8 +45,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void plainText_data();
-    void plainText();
     void selectorsBeforeAnImage();
     void selectorsTellPlaceAndSpecies();
     void selectorsAfterARefusedFile();
@@ -115,28 +113,6 @@ void TestAccessibility::cleanup()
     m_state.reset();
     m_dialogs.reset();
     m_dir.reset();
-}
-
-void TestAccessibility::plainText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("plain");
-    QTest::newRow("plain stays as it is") << "Pokémon Red"
-                                          << "Pokémon Red";
-    QTest::newRow("kept line break, entities")
-        << "<p style=\"white-space:pre\">Saves to /a/b &amp; c.gb\nThe 16th entry</p>"
-        << "Saves to /a/b & c.gb\nThe 16th entry";
-    QTest::newRow("embedded picture dropped")
-        << "<div align=\"center\"><img src=\"data:image/png;base64,iVBORw0KGgo=\"/><br/>"
-           "Farfetch&#39;d</div>"
-        << "Farfetch'd";
-}
-
-void TestAccessibility::plainText()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, plain);
-    QCOMPARE(Accessibility::PlainText(text), plain);
 }
 
 void TestAccessibility::selectorsBeforeAnImage()

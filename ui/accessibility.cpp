@@ -5,19 +5,15 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QEvent>
-#include <QLabel>
 #include <QRegularExpression>
-#include <QTextDocumentFragment>
 
+#include "document.h"
 #include "linklabel.h"
 #include "selections.h"
 #include "speciespicture.h"
 
 namespace
 {
-
-const QString StartName = QStringLiteral("1st Pokémon");
 
 int RotationEntryOf(const QObject* object)
 {
@@ -251,20 +247,10 @@ QString SelectorName(const QObject* object)
     if (!qobject_cast<const QComboBox*>(object))
         return {};
     if (object->objectName() == QLatin1String("cmbPokeStart"))
-        return StartName;
+        return EntryName(StartSelectionPosition);
     if (const int entry = RotationEntryOf(object))
         return QStringLiteral("Rotation entry %1 of %2").arg(entry).arg(RotationLength);
     return {};
-}
-
-QString PlainText(const QString& text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    QString plain = QTextDocumentFragment::fromHtml(text).toPlainText();
-    // Each embedded picture leaves an object replacement character behind.
-    plain.remove(QChar::ObjectReplacementCharacter);
-    return plain.trimmed();
 }
 
 } // namespace Accessibility

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QLabel;
 class QObject;
 
 // What assistive technology is told about the program's own widgets. Nothing here changes
@@ -10,15 +9,12 @@ class QObject;
 namespace Accessibility
 {
 
-// Gives the sixteen selectors, the species picture, the link and the status bar's panels
-// their accessible interfaces. Call once, after the application object exists.
+// Gives the sixteen selectors, the species picture and the link their accessible
+// interfaces. Call once, after the application object exists.
 void InstallInterfaces();
 
 // "1st Pokémon" or "Rotation entry K of 15" for a selector, from its object name; an empty
 // string for any other object.
 QString SelectorName(const QObject* object);
-
-// A tooltip or other rich text as it reads aloud: no markup, no embedded pictures.
-QString PlainText(const QString& text);
 
 } // namespace Accessibility
