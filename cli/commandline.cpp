@@ -7,6 +7,7 @@
 
 #include "document.h"
 #include "ips.h"
+#include "platform.h"
 
 namespace
 {
@@ -55,7 +56,26 @@ std::optional<QStringList> WindowArguments(const QStringList& arguments)
     return files;
 }
 
+// The first of Qt's window options among the arguments, as given; an empty string where
+// there is none.
+QString WindowOptionIn(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+            continue;
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
+                                 .section(QLatin1Char('='), 0, 0);
+        if (QtValueOptions.contains(name) || QtFlags.contains(name))
+            return argument.section(QLatin1Char('='), 0, 0);
+    }
+    return {};
+}
+
 const QString Hint = QStringLiteral("Try 'rotalyn --help' for more information.");
+const QString StandardStream = QStringLiteral("-");
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int Usage = 2;
@@ -105,6 +125,24 @@ int PositionNamed(const QString& name)
     return k - 1;
 }
 
+struct Setting {
+    int position = 0;
+    DisplayIndex species = 0;
+};
+
+// POSITION=SPECIES, judged before any file is read.
+Setting ParseSetting(const QString& text)
+{
+    const int position = PositionNamed(text.section(QLatin1Char('='), 0, 0).trimmed());
+    const QString name = text.section(QLatin1Char('='), 1);
+    const std::optional<DisplayIndex> species = FindSpeciesByName(name);
+    if (!species)
+        throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species' lists "
+                                        "the names.")
+                             .arg(name)};
+    return {position, *species};
+}
+
 QString EntryText(const std::optional<std::uint8_t>& byte)
 {
     if (!byte)
@@ -136,26 +174,32 @@ void Show(const RomState& state, QTextStream& out)
     out << RotationLength + 1 << ": " << EntryText(image.ReadByteAt(places.kept())) << " (kept)\n";
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 struct Request {
     bool show = false;
     bool randomise = false;
     bool force = false;
-    QStringList sets;
+    std::vector<Setting> settings;
     QString patch;
     QString file;
 };
 
+// Writes the patch's bytes as they are, not as text.
+void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
+{
+    out.flush();
+    QIODevice* device = out.device();
+    if (!device || device->write(bytes) != bytes.size())
+        throw RotalynError(QStringLiteral("Stream write error"),
+                           device ? device->errorString() : QString());
+}
+
 int Edit(const Request& request, QTextStream& out, QTextStream& err)
 {
     RomState state;
-    if (OpenRom(state, request.file) == GameVersion::Unrecognised) {
-        err << "rotalyn: Invalid ROM. Please select a Pokémon Red or Blue ROM.\n";
+    QString refusal;
+    if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {
+        err << "rotalyn: Invalid ROM. Please select a Pokémon Red or Blue ROM. " << refusal
+            << '\n';
         return Failed;
     }
     if (request.show) {
@@ -172,18 +216,13 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
                 shown[position] = state.selections[position];
         }
     }
-    for (const QString& set : request.sets) {
-        const int position = PositionNamed(set.section(QLatin1Char('='), 0, 0).trimmed());
-        const QString name = set.section(QLatin1Char('='), 1);
-        const std::optional<DisplayIndex> species = FindSpeciesByName(name);
-        if (!species)
-            throw UsageError{QStringLiteral("'%1' names no species.").arg(name)};
-        if (!EntryOffset(places, position)) {
+    for (const Setting& setting : request.settings) {
+        if (!EntryOffset(places, setting.position)) {
             err << "rotalyn: This image's code shows its first species in a way Rotalyn cannot "
                    "read, so that entry cannot be set.\n";
             return Failed;
         }
-        shown[position] = species;
+        shown[setting.position] = setting.species;
     }
 
     ScriptAnswers answers(request.force);
@@ -192,18 +231,32 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         err << "rotalyn: " << answers.refusal << '\n';
         return Failed;
     }
+    // A patch on standard output leaves it to the patch alone.
+    const bool patchOnOutput = request.patch == StandardStream;
+    QTextStream& notes = patchOnOutput ? err : out;
+    if (plan->after == plan->before) {
+        notes << "Nothing to change: the file already holds these choices, so nothing was "
+                 "written.\n";
+        return Done;
+    }
+    if (patchOnOutput) {
+        WriteToStandardOutput(out, MakeIpsPatch(plan->before, plan->after));
+        return Done;
+    }
     if (!request.patch.isEmpty()) {
-        if (!WriteWholeFile(request.patch, MakeIpsPatch(plan->before, plan->after))) {
-            err << "rotalyn: Unable to create file \"" << QDir::toNativeSeparators(request.patch)
-                << "\"\n";
-            return Failed;
-        }
+        WritePatchFile(request.patch, MakeIpsPatch(plan->before, plan->after));
         out << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
         return Done;
     }
     CommitSave(state, *plan);
     out << "Title screen data saved successfully!\n";
     return Done;
+}
+
+void ListSpecies(QTextStream& out)
+{
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index)
+        out << HexByte(SpeciesByteOf(index)) << ' ' << SpeciesNameOf(index) << '\n';
 }
 
 Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,
@@ -218,8 +271,9 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                                                  "is, and its 16 entries, one a line."));
     const QCommandLineOption set(
         QStringLiteral("set"),
-        QStringLiteral("Set an entry: POSITION is first or 1 to 15; SPECIES a name (case and "
-                       "accents ignored) or a byte such as 0x15. May be given again."),
+        QStringLiteral("Set an entry: POSITION is first or 1 to 15; SPECIES a name (case, "
+                       "accents, spaces and punctuation ignored) or a byte such as 0x15. May be "
+                       "given again."),
         QStringLiteral("POSITION=SPECIES"));
     const QCommandLineOption randomise(
         {QStringLiteral("randomise"), QStringLiteral("randomize")},
@@ -227,8 +281,12 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                        "then changes single entries."));
     const QCommandLineOption patch(
         QStringLiteral("patch"),
-        QStringLiteral("Write the changes as an IPS patch to OUT.ips and leave FILE as it is."),
+        QStringLiteral("Write the changes as an IPS patch to OUT.ips (- for standard output) and "
+                       "leave FILE as it is."),
         QStringLiteral("OUT.ips"));
+    const QCommandLineOption listSpecies(
+        QStringLiteral("list-species"),
+        QStringLiteral("List the species' bytes and names, one a line, and exit."));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Save even where every rotation entry would be "
                                                   "one species, which stops the title screen."));
@@ -237,11 +295,16 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                        "cartridge image. Without options, opens FILE in the window.\n\n"
                        "Exit status: 0 done, 1 refused or failed (nothing is written), 2 wrong "
                        "arguments."));
-    parser.addOptions({help, version, show, set, randomise, patch, force});
+    parser.addOptions({help, version, show, set, randomise, patch, force, listSpecies});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The cartridge image (.gb or .gbc)."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
 
+    if (const QString option = WindowOptionIn(arguments); !option.isEmpty())
+        throw UsageError{QStringLiteral("'%1' is an option of the window; the command line's "
+                                        "options, such as --show and --set, open no window and "
+                                        "do not take it.")
+                             .arg(option)};
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
     answered = true;
@@ -253,16 +316,24 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         out << "rotalyn " << ROTALYN_PLAIN_VERSION << '\n';
         return {};
     }
+    if (parser.isSet(listSpecies)) {
+        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
+            throw UsageError{QStringLiteral("--list-species takes no other option and no FILE.")};
+        ListSpecies(out);
+        return {};
+    }
     answered = false;
 
     Request request{.show = parser.isSet(show),
                     .randomise = parser.isSet(randomise),
                     .force = parser.isSet(force),
-                    .sets = parser.values(set),
+                    .settings = {},
                     .patch = parser.value(patch),
                     .file = {}};
+    for (const QString& setting : parser.values(set))
+        request.settings.push_back(ParseSetting(setting));
     const QStringList files = parser.positionalArguments();
-    const bool edits = request.randomise || !request.sets.isEmpty();
+    const bool edits = request.randomise || !request.settings.empty();
     if (files.size() != 1)
         throw UsageError{files.isEmpty() ? QStringLiteral("No FILE was given.")
                                          : QStringLiteral("Only one FILE can be given.")};
@@ -271,6 +342,12 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     if (!request.show && !edits)
         throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
     request.file = files.constFirst();
+    if (parser.isSet(patch) && request.patch.isEmpty())
+        throw UsageError{QStringLiteral("--patch needs a file name, or - for standard output.")};
+    if (request.patch != StandardStream && Platform::SameFile(request.patch, request.file))
+        throw UsageError{QStringLiteral("The patch \"%1\" would replace the image itself; "
+                                        "--patch needs another file.")
+                             .arg(QDir::toNativeSeparators(request.patch))};
     return request;
 }
 
@@ -288,7 +365,10 @@ QString WindowFile(const QStringList& arguments)
     return files && files->size() == 1 ? files->constFirst() : QString();
 }
 
-int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
+namespace
+{
+
+int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     try {
         QCommandLineParser parser;
@@ -299,7 +379,24 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
         err << "rotalyn: " << usage.message << '\n' << Hint << '\n';
         return Usage;
     } catch (const RotalynError& error) {
-        err << "rotalyn: " << error.message() << '\n';
+        err << "rotalyn: " << error.messageWithReason() << '\n';
         return Failed;
     }
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const int status = Run(arguments, out, err);
+    // What could not be printed was not done, as far as a script can tell.
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        err << "rotalyn: Unable to write to standard output";
+        if (out.device() && !out.device()->errorString().isEmpty())
+            err << ": " << out.device()->errorString();
+        err << '\n';
+        return status == Done ? Failed : status;
+    }
+    return status;
 }

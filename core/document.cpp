@@ -135,12 +135,6 @@ void CommitSave(RomState& state, const SavePlan& plan)
     state.diskContent = state.romImage->bytes();
 }
 
-QString HexByte(std::uint8_t byte)
-{
-    return QStringLiteral("0x") +
-           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
 QString SpeciesOrByte(std::uint8_t byte)
 {
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))

@@ -62,7 +62,6 @@ std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
                                                 const RecordPlaces& places);
 
 // Texts that tell a user about an open image, for every front end.
-QString HexByte(std::uint8_t byte);
 // A species' name, or "the byte 0xNN" for a byte that names none.
 QString SpeciesOrByte(std::uint8_t byte);
 // Why a save that makes the whole rotation list one species is stopped first.

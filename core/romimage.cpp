@@ -14,6 +14,7 @@
 #endif
 
 #include "error.h"
+#include "platform.h"
 
 namespace
 {
@@ -23,14 +24,26 @@ QString Quoted(const QString& fileName)
     return QLatin1Char('"') + QDir::toNativeSeparators(fileName) + QLatin1Char('"');
 }
 
-[[noreturn]] void ThrowOpenError(const QString& fileName)
+[[noreturn]] void ThrowOpenError(const QString& fileName, const QString& reason)
 {
-    throw RotalynError(QStringLiteral("Unable to open file %1").arg(Quoted(fileName)));
+    throw RotalynError(QStringLiteral("Unable to open file %1").arg(Quoted(fileName)), reason);
 }
 
-[[noreturn]] void ThrowCreateError(const QString& fileName)
+[[noreturn]] void ThrowCreateError(const QString& fileName, const QString& reason)
 {
-    throw RotalynError(QStringLiteral("Unable to create file %1").arg(Quoted(fileName)));
+    throw RotalynError(QStringLiteral("Unable to create file %1").arg(Quoted(fileName)), reason);
+}
+
+[[noreturn]] void ThrowWriteError(const QString& reason)
+{
+    throw RotalynError(QStringLiteral("Stream write error"), reason);
+}
+
+// Why a path that exists cannot be read or replaced as a cartridge file, in the system's
+// manner.
+QString NotAFileReason(bool folder)
+{
+    return folder ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
 }
 
 // Only a regular file is a cartridge image. Opening a FIFO or a device would block or
@@ -41,18 +54,25 @@ void OpenRegularFileForReading(QFile& file, const QString& fileName)
     const int fd = ::open(QFile::encodeName(fileName).constData(),
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        ThrowOpenError(fileName);
+        ThrowOpenError(fileName, Platform::LastErrorText());
     struct stat st {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        ThrowOpenError(fileName);
+        ThrowOpenError(fileName, NotAFileReason(S_ISDIR(st.st_mode)));
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString reason = Platform::LastErrorText();
+        ::close(fd);
+        ThrowOpenError(fileName, reason);
     }
 #else
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        ThrowOpenError(fileName);
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        ThrowOpenError(fileName, NotAFileReason(info.isDir()));
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowOpenError(fileName, file.errorString());
 #endif
 }
 
@@ -86,8 +106,12 @@ void RomImage::LoadRomImage(const QString& fileName)
     OpenRegularFileForReading(file, fileName);
 
     const qint64 size = file.size();
-    if (size > std::numeric_limits<std::int32_t>::max())
-        throw RotalynError(QStringLiteral("Range check error"));
+    constexpr qint64 Largest = std::numeric_limits<std::int32_t>::max();
+    if (size > Largest)
+        throw RotalynError(QStringLiteral("Range check error"),
+                           QStringLiteral("the file has %1 bytes, and at most %2 can be read")
+                               .arg(size)
+                               .arg(Largest));
 
     QByteArray data(size, Qt::Uninitialized);
     qint64 got = 0;
@@ -98,7 +122,12 @@ void RomImage::LoadRomImage(const QString& fileName)
         got += n;
     }
     if (got != size)
-        throw RotalynError(QStringLiteral("Stream read error"));
+        throw RotalynError(QStringLiteral("Stream read error"),
+                           file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QStringLiteral("the file ended after %1 of its %2 bytes")
+                                     .arg(got)
+                                     .arg(size));
     m_bytes = std::move(data);
 }
 
@@ -107,7 +136,7 @@ void RomImage::SaveRomImage(const QString& fileName) const
     // QSaveFile would write beside a directory and then fail to rename over it.
     const QFileInfo target(fileName);
     if (target.exists() && !target.isFile())
-        ThrowCreateError(fileName);
+        ThrowCreateError(fileName, NotAFileReason(target.isDir()));
 
 #ifdef Q_OS_UNIX
     // A new file would leave the other names of a hard-linked file with the old content.
@@ -127,12 +156,13 @@ void RomImage::SaveRomImage(const QString& fileName) const
             WriteInPlace(fileName);
             return;
         }
-        ThrowCreateError(fileName);
+        ThrowCreateError(fileName, file.errorString());
     }
 
     if (file.write(m_bytes) != m_bytes.size()) {
+        const QString reason = Platform::FailedWriteText(file);
         file.cancelWriting();
-        throw RotalynError(QStringLiteral("Stream write error"));
+        ThrowWriteError(reason);
     }
 #ifdef Q_OS_UNIX
     if (replacing)
@@ -141,8 +171,8 @@ void RomImage::SaveRomImage(const QString& fileName) const
     if (!file.commit()) {
         // A failed flush is a short write; anything else failed to put the file in place.
         if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
-            throw RotalynError(QStringLiteral("Stream write error"));
-        ThrowCreateError(fileName);
+            ThrowWriteError(file.errorString());
+        ThrowCreateError(fileName, file.errorString());
     }
 }
 
@@ -152,12 +182,12 @@ void RomImage::WriteInPlace(const QString& fileName) const
     // write stopped part-way leaves every other byte as it was.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        ThrowCreateError(fileName);
-    const bool written = file.write(m_bytes) == m_bytes.size() &&
-                         (file.size() == m_bytes.size() || file.resize(m_bytes.size())) &&
-                         SyncToDisk(file);
-    if (!written)
-        throw RotalynError(QStringLiteral("Stream write error"));
+        ThrowCreateError(fileName, file.errorString());
+    if (file.write(m_bytes) != m_bytes.size() ||
+        (file.size() != m_bytes.size() && !file.resize(m_bytes.size())))
+        ThrowWriteError(Platform::FailedWriteText(file));
+    if (!SyncToDisk(file))
+        ThrowWriteError(Platform::LastErrorText());
 }
 
 std::optional<QByteArray> ReadFileIfPossible(const QString& fileName)

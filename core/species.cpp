@@ -122,14 +122,19 @@ std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte)
 namespace
 {
 
-// Letters without their accents, in lower case, and the curly apostrophe as the plain one.
+// What is left of a name to compare: its letters and digits, accents and case dropped, and
+// the game's own gender signs as the letters the table uses ("Nidoran♀" is "nidoranf", as
+// are "Nidoran (F)" and "nidoran f"; "Mr Mime" and "MR.MIME" are "mrmime").
 QString Folded(const QString& text)
 {
     QString folded;
-    for (const QChar c : text.trimmed().normalized(QString::NormalizationForm_KD)) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        folded += c == QChar(0x2019) ? QLatin1Char('\'') : c.toCaseFolded();
+    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
+        if (c == QChar(0x2640))
+            folded += QLatin1Char('f');
+        else if (c == QChar(0x2642))
+            folded += QLatin1Char('m');
+        else if (c.isLetterOrNumber())
+            folded += c.toCaseFolded();
     }
     return folded;
 }
@@ -138,14 +143,17 @@ QString Folded(const QString& text)
 
 std::optional<DisplayIndex> FindSpeciesByName(const QString& name)
 {
-    if (name.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         bool ok = false;
-        const uint byte = name.mid(2).toUInt(&ok, 16);
-        if (!ok || byte > 0xFF || name.size() < 3)
+        const uint byte = trimmed.mid(2).toUInt(&ok, 16);
+        if (!ok || byte > 0xFF || trimmed.size() < 3)
             return std::nullopt;
         return FindDisplayIndex(InternalSpeciesByte(byte));
     }
-    const QString wanted = Folded(name);
+    const QString wanted = Folded(trimmed);
+    if (wanted.isEmpty())
+        return std::nullopt;
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
         if (Folded(SpeciesNameOf(index)) == wanted)
             return index;

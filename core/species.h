@@ -19,7 +19,7 @@ InternalSpeciesByte SpeciesByteOf(DisplayIndex index);
 // No entry holds the byte: std::nullopt, never an error.
 std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte);
 
-// The species a person names: its name with case and accents ignored ("nidoran (m)",
-// "Mr. Mime", "MEW"), or its byte as 0x followed by hex digits ("0x15"). Nothing for a name
-// or byte of no species.
+// The species a person names: its name with case, accents, spaces and punctuation ignored
+// ("nidoran (m)", "Nidoran♂", "Mr Mime", "FARFETCHD"), or its byte as 0x followed by hex
+// digits ("0x15"). Nothing for a name or byte of no species.
 std::optional<DisplayIndex> FindSpeciesByName(const QString& name);

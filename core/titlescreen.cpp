@@ -1,6 +1,45 @@
 #include "titlescreen.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "error.h"
+
+namespace
+{
+
+// Absolute, with the folder's links and dots resolved; the file keeps the name it was given,
+// so that a save through a symbolic link writes where the link points.
+QString CleanAbsolutePath(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+// Which check an image failed, for a user who needs more than "Invalid ROM".
+QString WhyUnrecognised(const RomImage& image)
+{
+    const std::optional<std::uint8_t> letter = image.ReadByteAt(VersionByteOffset);
+    if (!letter)
+        return QStringLiteral("The file has %1 bytes, too few to hold the version letter at "
+                              "0x13C.")
+            .arg(image.size());
+    if (*letter != 'R' && *letter != 'B')
+        return QStringLiteral("Its byte at 0x13C is %1, where Pokémon Red has \"R\" and Pokémon "
+                              "Blue \"B\".")
+            .arg(HexByte(*letter));
+    return QStringLiteral("It is a real cartridge, but its code does not say where its title "
+                          "screen data is.");
+}
+
+} // namespace
+
+QString HexByte(std::uint8_t byte)
+{
+    return QStringLiteral("0x") +
+           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
 
 GameVersion ReadGameVersion(const RomImage& image)
 {
@@ -32,7 +71,7 @@ GameVersion EditableVersion(const RomImage& image, const Layout& layout)
     return layout.record ? ReadGameVersion(image) : GameVersion::Unrecognised;
 }
 
-GameVersion OpenRom(RomState& state, const QString& fileName)
+GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal)
 {
     state.romName.clear();
     RomImage image;
@@ -42,6 +81,8 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
     const GameVersion version = EditableVersion(image, layout);
     state.romName = RomNameOf(version);
     if (version == GameVersion::Unrecognised) {
+        if (refusal)
+            *refusal = WhyUnrecognised(image);
         state.romImage.reset();
         state.layout = {};
         state.path.clear();
@@ -49,7 +90,7 @@ GameVersion OpenRom(RomState& state, const QString& fileName)
     } else {
         state.romImage = std::move(image);
         state.layout = std::move(layout);
-        state.path = fileName;
+        state.path = CleanAbsolutePath(fileName);
         state.diskContent = state.romImage->bytes();
     }
     return version;

@@ -54,8 +54,12 @@ QString RomNameOf(GameVersion version);
 GameVersion EditableVersion(const RomImage& image, const Layout& layout);
 
 // Reads the whole file into the state's image and tells its version. An unrecognised
-// file discards the image; a file that cannot be read throws and leaves the state alone.
-GameVersion OpenRom(RomState& state, const QString& fileName);
+// file discards the image, and says why in refusal where one is given; a file that cannot
+// be read throws and leaves the state alone.
+GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal = nullptr);
+
+// A byte as 0x followed by two upper-case hex digits.
+QString HexByte(std::uint8_t byte);
 
 TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlaces& places);
 // Throws, changing nothing, when the image is too short to hold the whole record.

@@ -6,10 +6,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "application.h"
 #include "commandline.h"
+#include "ips.h"
 #include "randomdraw.h"
 #include "romfixture.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace
 {
@@ -18,9 +30,13 @@ struct Run {
     int status = -1;
     QString out;
     QString err;
+    QByteArray rawOut;
 };
 
-Run Rotalyn(const QStringList& arguments)
+// Runs the program with no display; where outputFile is given, its standard output goes
+// there. A crash gives the status -1.
+Run Rotalyn(const QStringList& arguments, const QString& outputFile = {},
+            const std::function<void()>& inChild = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,12 +44,50 @@ Run Rotalyn(const QStringList& arguments)
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(ROTALYN_PROGRAM), arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitCode(), QString::fromUtf8(out),
+            QString::fromUtf8(process.readAllStandardError()), out};
 }
+
+// The patch that sets Mew first in the default fixture.
+QByteArray MewFirstPatch()
+{
+    const QByteArray before = RomFixture().bytes();
+    QByteArray after = before;
+    after[StartSpeciesOffset] = char(SpeciesByteOf(150));
+    return MakeIpsPatch(before, after);
+}
+
+#ifdef Q_OS_UNIX
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {
+    };
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, st.st_mtim};
+}
+#endif
 
 // Applies an IPS patch by the format's common rules.
 QByteArray ApplyIps(QByteArray target, const QByteArray& patch)
@@ -78,6 +132,18 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void patchHoldsExactlyTheSave();
+    void patchTargets_data();
+    void patchTargets();
+    void failuresNameTheirCause_data();
+    void failuresNameTheirCause();
+    void fullDiskNamesTheCause();
+    void nothingToChangeWritesNothing_data();
+    void nothingToChangeWritesNothing();
+    void listSpecies();
+    void unwritableOutputFails_data();
+    void unwritableOutputFails();
+    void windowWithoutDisplayExplains();
+    void manualExampleIsARealRun();
     void windowOrCommandLine_data();
     void windowOrCommandLine();
     void fileArgumentOpensInTheWindow();
@@ -245,6 +311,27 @@ void TestCommandLine::errors_data()
                              << QStringLiteral("No FILE was given.");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), red} << 2
                                     << QStringLiteral("Unknown option 'bogus'.");
+    QTest::newRow("bad position, missing file")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("16=Mew"),
+                       QStringLiteral("@missing.gb")}
+        << 2 << QStringLiteral("'16' is no position");
+    QTest::newRow("bad position, not a Red or Blue image")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("99=Mew"), QStringLiteral("@bad")}
+        << 2 << QStringLiteral("'99' is no position");
+    QTest::newRow("unknown species, missing file")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("1=bogus"),
+                       QStringLiteral("@missing.gb")}
+        << 2 << QStringLiteral("'bogus' names no species. 'rotalyn --list-species' lists");
+    QTest::newRow("a window option")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("--show"), red}
+        << 2 << QStringLiteral("'-platform' is an option of the window");
+    QTest::newRow("a window flag")
+        << QStringList{QStringLiteral("--reverse"), QStringLiteral("--show"), red} << 2
+        << QStringLiteral("'--reverse' is an option of the window");
+    QTest::newRow("species listed with a file")
+        << QStringList{QStringLiteral("--list-species"), red} << 2
+        << QStringLiteral("--list-species takes no other option and no FILE.");
     QTest::newRow("a patch of nothing")
         << QStringList{QStringLiteral("--patch"), QStringLiteral("@out.ips"), red} << 2
         << QStringLiteral("--patch and --force go with --set or --randomise.");
@@ -291,6 +378,292 @@ void TestCommandLine::patchHoldsExactlyTheSave()
     QCOMPARE(ApplyIps(rom.bytes(), ips), ReadWholeFile(saved));
     // Squirtle was already there: the patch leaves it out.
     QVERIFY(ReadWholeFile(saved) != rom.bytes());
+}
+
+void TestCommandLine::patchTargets_data()
+{
+    QTest::addColumn<QString>("target"); // @ stands for the test's folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("afterwards"); // what the target is after the run
+    const QString itself = QStringLiteral("would replace the image itself");
+    QTest::newRow("empty") << QString() << 2
+                           << QStringLiteral("--patch needs a file name, or - for standard output.")
+                           << QString();
+    QTest::newRow("empty, joined") << QStringLiteral("=") << 2
+                                   << QStringLiteral("--patch needs a file name") << QString();
+    QTest::newRow("the image") << QStringLiteral("@a.gb") << 2 << itself << "image";
+    QTest::newRow("the image, spelled otherwise")
+        << QStringLiteral("@./sub/../a.gb") << 2 << itself << "image";
+    QTest::newRow("a link to the image") << QStringLiteral("@link.gb") << 2 << itself << "link";
+    QTest::newRow("a hard link to the image") << QStringLiteral("@hard.gb") << 2 << itself
+                                              << "image";
+    QTest::newRow("standard output") << QStringLiteral("-") << 0 << QString() << "output";
+    QTest::newRow("a FIFO with a reader") << QStringLiteral("@pipe") << 0 << QString() << "fifo";
+    QTest::newRow("an existing file") << QStringLiteral("@old.ips") << 0 << QString() << "patch";
+    QTest::newRow("a new file") << QStringLiteral("@new.ips") << 0 << QString() << "patch";
+    QTest::newRow("a folder") << QStringLiteral("@sub") << 1
+                              << QStringLiteral("Unable to create file \"@sub\": Is a directory")
+                              << "folder";
+    QTest::newRow("a missing folder")
+        << QStringLiteral("@none/new.ips") << 1
+        << QStringLiteral("Unable to create file \"@none/new.ips\": No such file or directory")
+        << "missing";
+}
+
+void TestCommandLine::patchTargets()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QString, afterwards);
+    const QString folder = m_dir->path() + QLatin1Char('/');
+    target.replace(QLatin1Char('@'), folder);
+    message.replace(QLatin1Char('@'), folder);
+    const RomFixture rom;
+    const QString image = write(QStringLiteral("a.gb"), rom);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(image, m_dir->filePath(QStringLiteral("link.gb"))));
+    QVERIFY(::link(QFile::encodeName(image).constData(),
+                   QFile::encodeName(m_dir->filePath(QStringLiteral("hard.gb"))).constData()) ==
+            0);
+    const QString old = write(QStringLiteral("old.ips"), RomFixture{.size = 40});
+    const QString fifo = m_dir->filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess reader;
+    if (afterwards == QLatin1String("fifo")) {
+        reader.start(QStringLiteral("cat"), {fifo});
+        QVERIFY(reader.waitForStarted());
+    }
+
+    QStringList arguments{QStringLiteral("--set"), QStringLiteral("first=mew")};
+    arguments << (target == QLatin1String("=") ? QStringList{QStringLiteral("--patch=")}
+                                                : QStringList{QStringLiteral("--patch"), target});
+    const Run run = Rotalyn(arguments << image);
+    QCOMPARE(run.status, status);
+    if (message.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: ")) && run.err.contains(message),
+                 qPrintable(run.err));
+    QCOMPARE(ReadWholeFile(image), rom.bytes());
+
+    const QByteArray patch = MewFirstPatch();
+    if (afterwards == QLatin1String("output")) {
+        QCOMPARE(run.rawOut, patch);
+        QVERIFY(run.err.isEmpty());
+    } else if (afterwards == QLatin1String("fifo")) {
+        QVERIFY(reader.waitForFinished(10000));
+        QCOMPARE(reader.readAllStandardOutput(), patch);
+    } else if (afterwards == QLatin1String("patch")) {
+        QCOMPARE(ReadWholeFile(target), patch);
+    } else if (afterwards == QLatin1String("link")) {
+        QVERIFY(QFileInfo(target).isSymLink());
+    } else if (afterwards == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(target).isDir());
+    }
+    // Nothing else is made, replaced or left behind.
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    if (afterwards != QLatin1String("patch"))
+        QCOMPARE(ReadWholeFile(old), RomFixture{.size = 40}.bytes());
+    QStringList expected{QStringLiteral("a.gb"), QStringLiteral("hard.gb"),
+                         QStringLiteral("link.gb"), QStringLiteral("old.ips"),
+                         QStringLiteral("pipe"), QStringLiteral("sub")};
+    if (target.endsWith(QLatin1String("new.ips")) && status == 0)
+        expected << QStringLiteral("new.ips");
+    expected.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                           QDir::Name),
+             expected);
+#else
+    QSKIP("FIFOs and hard links by POSIX calls");
+#endif
+}
+
+void TestCommandLine::failuresNameTheirCause_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // @ stands for the test's folder
+    QTest::addColumn<QString>("message");
+    const QString invalid = QStringLiteral("Invalid ROM. Please select a Pokémon Red or Blue ROM. ");
+    QTest::newRow("missing file")
+        << QStringList{QStringLiteral("--show"), QStringLiteral("@missing.gb")}
+        << QStringLiteral("Unable to open file \"@missing.gb\": No such file or directory");
+    QTest::newRow("a folder") << QStringList{QStringLiteral("--show"), QStringLiteral("@sub")}
+                              << QStringLiteral("Unable to open file \"@sub\": Is a directory");
+    QTest::newRow("cut short") << QStringList{QStringLiteral("--show"), QStringLiteral("@short")}
+                               << invalid + QStringLiteral("The file has 256 bytes, too few to "
+                                                           "hold the version letter at 0x13C.");
+    QTest::newRow("another letter")
+        << QStringList{QStringLiteral("--show"), QStringLiteral("@other")}
+        << invalid + QStringLiteral("Its byte at 0x13C is 0x58, where Pokémon Red has \"R\" and "
+                                    "Pokémon Blue \"B\".");
+    QTest::newRow("a cartridge without the code")
+        << QStringList{QStringLiteral("--show"), QStringLiteral("@cartridge")}
+        << invalid + QStringLiteral("It is a real cartridge, but its code does not say where its "
+                                    "title screen data is.");
+    QTest::newRow("3 GiB") << QStringList{QStringLiteral("--show"), QStringLiteral("@big")}
+                           << QStringLiteral("Range check error: the file has 3221225472 bytes, "
+                                             "and at most 2147483647 can be read");
+}
+
+void TestCommandLine::failuresNameTheirCause()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString folder = m_dir->path() + QLatin1Char('/');
+    for (QString& argument : arguments)
+        argument.replace(QLatin1Char('@'), folder);
+    message.replace(QLatin1Char('@'), folder);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    write(QStringLiteral("short"), RomFixture{.size = 0x100});
+    write(QStringLiteral("other"), RomFixture{.version = 'X'});
+    write(QStringLiteral("cartridge"), RomFixture{.headerChecksum = true});
+    QFile big(m_dir->filePath(QStringLiteral("big")));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(3LL << 30));
+    big.close();
+
+    const Run run = Rotalyn(arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("rotalyn: ") + message + QLatin1Char('\n'));
+    QVERIFY(run.out.isEmpty());
+}
+
+void TestCommandLine::fullDiskNamesTheCause()
+{
+#ifdef Q_OS_UNIX
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    // No file may grow past half the image, as on a disk that runs full.
+    const Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), file}, {}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0x4000, 0x4000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("rotalyn: Stream write error: File too large\n"));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gb"});
+#else
+    QSKIP("file size limits are POSIX");
+#endif
+}
+
+void TestCommandLine::nothingToChangeWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const QString nothing = QStringLiteral(
+        "Nothing to change: the file already holds these choices, so nothing was written.\n");
+    QTest::newRow("save") << QStringList{QStringLiteral("--set"), QStringLiteral("first=Bulbasaur")}
+                          << nothing;
+    QTest::newRow("patch file") << QStringList{QStringLiteral("--set"),
+                                               QStringLiteral("1=Charmander"),
+                                               QStringLiteral("--patch"), QStringLiteral("@p.ips")}
+                                << nothing;
+    QTest::newRow("patch on standard output")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
+                       QStringLiteral("-")}
+        << QString();
+}
+
+void TestCommandLine::nothingToChangeWritesNothing()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    for (QString& argument : arguments)
+        argument.replace(QLatin1Char('@'), m_dir->path() + QLatin1Char('/'));
+    const FileIdentity before = IdentityOf(file);
+    QTest::qSleep(20); // a rewrite would show in the modification time
+
+    const Run run = Rotalyn(arguments << file);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, output);
+    if (output.isEmpty())
+        QVERIFY(run.err.startsWith(QStringLiteral("Nothing to change")));
+    QVERIFY(IdentityOf(file) == before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gb"});
+#else
+    QSKIP("inodes are POSIX");
+#endif
+}
+
+void TestCommandLine::listSpecies()
+{
+    const Run run = Rotalyn({QStringLiteral("--list-species")});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), SpeciesCount);
+    QCOMPARE(lines.constFirst(), QStringLiteral("0x99 Bulbasaur"));
+    QCOMPARE(lines[121], QStringLiteral("0x2A Mr. Mime"));
+    // Each line's byte and name, given back, name its species.
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
+        const QString& line = lines[index];
+        QCOMPARE(FindSpeciesByName(line.section(QLatin1Char(' '), 0, 0)), index);
+        QCOMPARE(FindSpeciesByName(line.section(QLatin1Char(' '), 1)), index);
+    }
+}
+
+void TestCommandLine::unwritableOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--show") << QStringList{QStringLiteral("--show"), QStringLiteral("@a.gb")};
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")};
+    QTest::newRow("--list-species") << QStringList{QStringLiteral("--list-species")};
+}
+
+void TestCommandLine::unwritableOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no device that is always full");
+    write(QStringLiteral("a.gb"), RomFixture());
+    for (QString& argument : arguments)
+        argument.replace(QLatin1Char('@'), m_dir->path() + QLatin1Char('/'));
+    const Run run = Rotalyn(arguments, QStringLiteral("/dev/full"));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("rotalyn: Unable to write to standard output: No space left on "
+                            "device\n"));
+}
+
+void TestCommandLine::windowWithoutDisplayExplains()
+{
+    const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    const Run run = Rotalyn({file});
+    QCOMPARE(run.status, 1); // a crash or an abort would give -1
+    QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: The window cannot open: no display was "
+                                               "found")),
+             qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("--show, --set, --randomise and --patch need no "
+                                            "display")));
+    QVERIFY(!run.err.contains(QStringLiteral("Reinstalling")));
+    QCOMPARE(ReadWholeFile(file), RomFixture().bytes());
+}
+
+void TestCommandLine::manualExampleIsARealRun()
+{
+    // The manual page's --show example is what the program prints for the default fixture.
+    QFile page(QStringLiteral(ROTALYN_SOURCE_DIR "/resources/platform/linux/rotalyn.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral(".nf\ngame:"));
+    const qsizetype to = text.indexOf(QStringLiteral("\n.fi"), from);
+    QVERIFY(from >= 0 && to > from);
+    QStringList example = text.mid(from + 4, to - from - 4).split(QLatin1Char('\n'));
+    example.removeAll(QStringLiteral("\\&..."));
+    RomFixture rom;
+    rom.kept = 0x85;
+    const Run run = Rotalyn({QStringLiteral("--show"), write(QStringLiteral("a.gb"), rom)});
+    QCOMPARE(run.status, 0);
+    const QStringList printed = run.out.split(QLatin1Char('\n'));
+    for (QString line : std::as_const(example)) {
+        line.replace(QStringLiteral("\\('e"), QStringLiteral("é"))
+            .replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        QVERIFY2(printed.contains(line), qPrintable(line));
+    }
 }
 
 void TestCommandLine::windowOrCommandLine_data()

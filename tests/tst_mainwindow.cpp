@@ -948,6 +948,16 @@ void TestMainWindow::rightPanelTellsFileAndKeptEntry()
     QVERIFY(panel->toolTip().contains(QDir::toNativeSeparators(file)));
     QVERIFY2(panel->toolTip().contains(entry), qPrintable(panel->toolTip()));
 
+    // Picked by a relative path with dots, the file is told by its whole, clean path.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    open(QStringLiteral("./sub/../red.gb"));
+    QDir::setCurrent(current);
+    QVERIFY2(panel->accessibleDescription().startsWith(
+                 QStringLiteral("Saves to %1\n").arg(QDir::toNativeSeparators(file))),
+             qPrintable(panel->accessibleDescription()));
+
     // A refused or unreadable pick leaves the file that Save ROM... writes.
     open(path(QStringLiteral("missing.gb")));
     QVERIFY(panel->toolTip().contains(QDir::toNativeSeparators(file)));

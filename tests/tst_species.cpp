@@ -15,6 +15,9 @@ private Q_SLOTS:
     void unmatchedBytes_data();
     void unmatchedBytes();
     void everyOtherByteMatches();
+    void namesAsPeopleWriteThem_data();
+    void namesAsPeopleWriteThem();
+    void everyListedNameIsFound();
 };
 
 void TestSpecies::knownEntries_data()
@@ -95,6 +98,56 @@ void TestSpecies::everyOtherByteMatches()
         names.insert(SpeciesNameOf(*index));
     }
     QCOMPARE(names.size(), SpeciesCount);
+}
+
+void TestSpecies::namesAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index"); // -1: no species
+    const int NidoranF = 28;
+    const int NidoranM = 31;
+    const int Farfetchd = 82;
+    const int MrMime = 121;
+    const int Mew = 150;
+    QTest::newRow("the game's female sign") << QStringLiteral("Nidoran♀") << NidoranF;
+    QTest::newRow("the game's male sign") << QStringLiteral("Nidoran♂") << NidoranM;
+    QTest::newRow("(F)") << QStringLiteral("Nidoran (F)") << NidoranF;
+    QTest::newRow("(M)") << QStringLiteral("NIDORAN(M)") << NidoranM;
+    QTest::newRow("F after a space") << QStringLiteral("nidoran f") << NidoranF;
+    QTest::newRow("M joined") << QStringLiteral("NidoranM") << NidoranM;
+    QTest::newRow("no full stop") << QStringLiteral("Mr Mime") << MrMime;
+    QTest::newRow("no space") << QStringLiteral("MR.MIME") << MrMime;
+    QTest::newRow("accents") << QStringLiteral("mr. míme") << MrMime;
+    QTest::newRow("no apostrophe") << QStringLiteral("Farfetchd") << Farfetchd;
+    QTest::newRow("curly apostrophe") << QStringLiteral("Farfetch’d") << Farfetchd;
+    QTest::newRow("spaces around") << QStringLiteral("  mew ") << Mew;
+    QTest::newRow("a byte") << QStringLiteral("0x15") << Mew;
+    QTest::newRow("a byte, upper case") << QStringLiteral("0X2a") << MrMime;
+    QTest::newRow("a byte of no species") << QStringLiteral("0x1F") << -1;
+    QTest::newRow("past a byte") << QStringLiteral("0x115") << -1;
+    QTest::newRow("no digits") << QStringLiteral("0x") << -1;
+    QTest::newRow("Nidoran of either kind") << QStringLiteral("Nidoran") << -1;
+    QTest::newRow("punctuation only") << QStringLiteral("(.)") << -1;
+    QTest::newRow("nothing") << QString() << -1;
+    QTest::newRow("no such species") << QStringLiteral("Agumon") << -1;
+}
+
+void TestSpecies::namesAsPeopleWriteThem()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    const std::optional<DisplayIndex> found = FindSpeciesByName(name);
+    QCOMPARE(found.value_or(-1), index);
+}
+
+void TestSpecies::everyListedNameIsFound()
+{
+    // Ignoring case, spaces and punctuation must not make two names one.
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
+        QCOMPARE(FindSpeciesByName(SpeciesNameOf(index)), index);
+        QCOMPARE(FindSpeciesByName(SpeciesNameOf(index).toUpper().remove(QLatin1Char(' '))),
+                 index);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSpecies)

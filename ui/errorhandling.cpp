@@ -26,6 +26,7 @@ ProgramEnd g_programEnd = &EndAtOnce;
 struct ErrorReport {
     bool silent = false;
     QString message;
+    QString reason;
     QStringList stackTrace;
 };
 
@@ -34,13 +35,22 @@ ErrorReport DescribeCurrentError()
     try {
         throw;
     } catch (const AbortError&) {
-        return {.silent = true, .message = {}, .stackTrace = {}};
+        return {.silent = true, .message = {}, .reason = {}, .stackTrace = {}};
     } catch (const RotalynError& e) {
-        return {.silent = false, .message = e.message(), .stackTrace = e.stackTrace()};
+        return {.silent = false,
+                .message = e.message(),
+                .reason = e.reason(),
+                .stackTrace = e.stackTrace()};
     } catch (const std::exception& e) {
-        return {.silent = false, .message = QString::fromUtf8(e.what()), .stackTrace = {}};
+        return {.silent = false,
+                .message = QString::fromUtf8(e.what()),
+                .reason = {},
+                .stackTrace = {}};
     } catch (...) {
-        return {.silent = false, .message = QStringLiteral("Unknown error"), .stackTrace = {}};
+        return {.silent = false,
+                .message = QStringLiteral("Unknown error"),
+                .reason = {},
+                .stackTrace = {}};
     }
 }
 
@@ -76,6 +86,8 @@ void ReportCurrentError() noexcept
             return;
         const QString& message = report.message;
         qCCritical(lcErrors).noquote() << "Error escaped a command:" << message;
+        if (!report.reason.isEmpty())
+            qCInfo(lcErrors).noquote() << "Cause:" << report.reason;
         if (!report.stackTrace.isEmpty())
             qCInfo(lcErrors).noquote()
                 << "Raised at:\n  " + report.stackTrace.join(QStringLiteral("\n  "));

@@ -44,6 +44,10 @@ for f in "${expected[@]}"; do
 done
 [[ $(dpkg-deb -f "$deb" Package) == rotalyn ]]
 [[ $(dpkg-deb -f "$deb" Version) == 1.1.0 ]]
+# The software centre tells the same version as the package manager.
+grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" \
+    "$source_dir/resources/platform/linux/$app_id.metainfo.xml" ||
+    { echo "AppStream names another release than the package"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package does not depend on Qt"; exit 1; }
 [[ $(dpkg-deb -f "$deb" Section) == utils ]]
 # Debian's own checks: any error or warning fails.
