@@ -27,7 +27,8 @@
 #include "mainwindow.h"
 #include "pictureencoder.h"
 #include "romfixture.h"
-#include "titlescreen.h"
+#include "cartridge.h"
+#include "document.h"
 
 namespace
 {
@@ -72,7 +73,7 @@ QByteArray RedImage(int size)
         bytes[i] = char((i * 7 + 3) & 0xFF);
     bytes[VersionByteOffset] = 'R';
     bytes[StartSpeciesOffset] = char(0x99);
-    for (int k = 0; k < RotationLength; ++k)
+    for (int k = 0; k < EditedRotationEntries; ++k)
         bytes[RotationListOffset + k] = char(SpeciesByteOf(k));
     return bytes;
 }
@@ -93,10 +94,9 @@ QByteArray CartridgeImage(int size, bool moved)
     plant(moved ? 0xB41D2 : 0x4496, RomFixture::PickRoutine(moved ? 0x42C4 : 0x4588));
     plant(moved ? 0xB40CF : 0x4398, RomFixture::FirstSpeciesLoad(0xB0));
     bytes[VersionByteOffset] = 'R';
-    std::uint8_t x = 0;
-    for (int i = 0x134; i < 0x14D; ++i)
-        x = std::uint8_t(x - std::uint8_t(bytes[i]) - 1);
-    bytes[0x14D] = char(x);
+    bytes[HeaderChecksumOffset] = char(
+        HeaderChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                          std::size_t(bytes.size())}));
     return bytes;
 }
 
@@ -290,7 +290,7 @@ void DrawBenchmark()
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%-34s %9.0f presses per second (%d presses in %.3f s; last start %d)\n",
                 "Randomise! without the widgets", Presses / s, Presses, s,
-                selections[StartSelectionPosition]);
+                selections[EditedRotationEntries]);
 }
 
 // A full-size image holding a picture for every species, each where the game keeps it.

@@ -8,6 +8,8 @@
 #include "document.h"
 #include "ips.h"
 #include "platform.h"
+#include "texts.h"
+#include "version.h"
 
 namespace
 {
@@ -91,7 +93,7 @@ class ScriptAnswers : public SaveQuestions
 public:
     explicit ScriptAnswers(bool force) : m_force(force) {}
 
-    bool WriteIntoChangedFile(const QString& path, const std::vector<int>&) override
+    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>&) override
     {
         refusal = QStringLiteral("The file \"%1\" changed on disk while Rotalyn was working on "
                                  "it, so nothing was written.")
@@ -102,7 +104,7 @@ public:
     {
         if (!m_force)
             refusal =
-                UniformRotationWarning(byte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
+                Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
                 QStringLiteral(" Nothing was written; --force saves anyway.");
         return m_force;
     }
@@ -113,34 +115,34 @@ private:
     bool m_force;
 };
 
-// "first" or 1..15 as a position of the record.
-int PositionNamed(const QString& name)
+// "first" or 1..15 as an entry of the record.
+Entry EntryNamed(const QString& name)
 {
     if (name.compare(QLatin1String("first"), Qt::CaseInsensitive) == 0)
-        return StartSelectionPosition;
+        return Entry::First();
     bool ok = false;
-    const int k = name.toInt(&ok);
-    if (!ok || k < 1 || k > RotationLength)
+    const int number = name.toInt(&ok);
+    if (!ok || number < 1 || number > EditedRotationEntries)
         throw UsageError{QStringLiteral("'%1' is no position: use first, or 1 to 15.").arg(name)};
-    return k - 1;
+    return Entry::Rotation(number);
 }
 
 struct Setting {
-    int position = 0;
+    Entry entry;
     DisplayIndex species = 0;
 };
 
 // POSITION=SPECIES, judged before any file is read.
 Setting ParseSetting(const QString& text)
 {
-    const int position = PositionNamed(text.section(QLatin1Char('='), 0, 0).trimmed());
+    const Entry entry = EntryNamed(text.section(QLatin1Char('='), 0, 0).trimmed());
     const QString name = text.section(QLatin1Char('='), 1);
     const std::optional<DisplayIndex> species = FindSpeciesByName(name);
     if (!species)
         throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species' lists "
                                         "the names.")
                              .arg(name)};
-    return {position, *species};
+    return {entry, *species};
 }
 
 QString EntryText(const std::optional<std::uint8_t>& byte)
@@ -149,29 +151,26 @@ QString EntryText(const std::optional<std::uint8_t>& byte)
         return QStringLiteral("(past the end of the file)");
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(*byte))
         return SpeciesNameOf(*index);
-    return HexByte(*byte);
-}
-
-QString Offset(std::int64_t offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+    return Texts::HexByte(*byte);
 }
 
 void Show(const RomState& state, QTextStream& out)
 {
     const RomImage& image = *state.romImage;
     const RecordPlaces& places = *state.layout.record;
-    out << "game: " << state.romName << '\n';
-    out << "layout: " << (state.layout.recordFromCode ? "code" : "usual") << '\n';
-    out << "first-at: " << (places.start ? Offset(*places.start) : QStringLiteral("unknown"))
+    const QString unknown = QStringLiteral("unknown");
+    out << "game: " << state.romName() << '\n';
+    out << "layout: " << (state.layout.recordSource == RecordSource::Code ? "code" : "usual")
         << '\n';
-    out << "rotation-at: " << Offset(places.rotation) << '\n';
-    out << "first: "
-        << (places.start ? EntryText(image.ReadByteAt(*places.start)) : QStringLiteral("unknown"))
-        << '\n';
-    for (int k = 0; k < RotationLength; ++k)
-        out << k + 1 << ": " << EntryText(image.ReadByteAt(places.rotation + k)) << '\n';
-    out << RotationLength + 1 << ": " << EntryText(image.ReadByteAt(places.kept())) << " (kept)\n";
+    out << "first-at: " << (places.start ? Texts::HexOffset(*places.start) : unknown) << '\n';
+    out << "rotation-at: " << Texts::HexOffset(places.rotation) << '\n';
+    for (const Entry entry : Entry::All()) {
+        const std::optional<std::int64_t> offset = places.OffsetOf(entry);
+        out << (entry.isFirst() ? QStringLiteral("first") : QString::number(entry.rotationNumber()))
+            << ": " << (offset ? EntryText(image.ReadByteAt(*offset)) : unknown) << '\n';
+    }
+    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept()))
+        << " (kept)\n";
 }
 
 struct Request {
@@ -198,8 +197,8 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     RomState state;
     QString refusal;
     if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {
-        err << "rotalyn: Invalid ROM. Please select a Pokémon Red or Blue ROM. " << refusal
-            << '\n';
+        err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine()
+            << ' ' << refusal << '\n';
         return Failed;
     }
     if (request.show) {
@@ -208,25 +207,19 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     }
 
     const RecordPlaces& places = *state.layout.record;
-    ShownRecord shown = ShownFrom(ReadTitleScreenRecord(*state.romImage, places));
-    if (request.randomise) {
-        DrawSelections(state.generator, state.selections);
-        for (int position = 0; position < int(shown.size()); ++position) {
-            if (EntryOffset(places, position))
-                shown[position] = state.selections[position];
-        }
-    }
+    TitleScreenRecord chosen = request.randomise
+                                   ? DrawnRecord(state.generator, places)
+                                   : ReadTitleScreenRecord(*state.romImage, places);
     for (const Setting& setting : request.settings) {
-        if (!EntryOffset(places, setting.position)) {
-            err << "rotalyn: This image's code shows its first species in a way Rotalyn cannot "
-                   "read, so that entry cannot be set.\n";
+        if (!places.OffsetOf(setting.entry)) {
+            err << "rotalyn: " << Texts::FirstSpeciesCannotBeSet() << '\n';
             return Failed;
         }
-        shown[setting.position] = setting.species;
+        chosen[setting.entry] = setting.species;
     }
 
     ScriptAnswers answers(request.force);
-    const std::optional<SavePlan> plan = PlanSave(state, shown, answers);
+    const std::optional<SavePlan> plan = PlanSave(state, chosen, answers);
     if (!plan) {
         err << "rotalyn: " << answers.refusal << '\n';
         return Failed;
@@ -249,14 +242,14 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         return Done;
     }
     CommitSave(state, *plan);
-    out << "Title screen data saved successfully!\n";
+    out << Texts::SavedSuccessfully() << '\n';
     return Done;
 }
 
 void ListSpecies(QTextStream& out)
 {
     for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-        out << HexByte(SpeciesByteOf(index)) << ' ' << SpeciesNameOf(index) << '\n';
+        out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << SpeciesNameOf(index) << '\n';
 }
 
 Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,
@@ -313,7 +306,7 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         return {};
     }
     if (parser.isSet(version)) {
-        out << "rotalyn " << ROTALYN_PLAIN_VERSION << '\n';
+        out << "rotalyn " << ROTALYN_VERSION_PLAIN << '\n';
         return {};
     }
     if (parser.isSet(listSpecies)) {

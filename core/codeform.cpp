@@ -9,9 +9,6 @@
 namespace
 {
 
-constexpr std::int64_t HeaderChecksumOffset = 0x14D;
-constexpr std::int64_t HeaderFirst = 0x134;
-
 struct Anchors {
     std::size_t first = 0;
     std::size_t last = 0;
@@ -37,27 +34,6 @@ void Count(FormSearch& search, std::int64_t offset)
 }
 
 } // namespace
-
-std::optional<std::int64_t> FileOffsetOf(int bank, std::int64_t address)
-{
-    if (address < 0 || address >= 2 * BankSize || bank < 0)
-        return std::nullopt;
-    if (address < BankSize)
-        return address;
-    if (bank == 0)
-        return std::nullopt;
-    return bank * BankSize + (address - BankSize);
-}
-
-bool HeaderChecksumIsRight(std::span<const std::uint8_t> image)
-{
-    if (image.size() <= std::size_t(HeaderChecksumOffset))
-        return false;
-    std::uint8_t x = 0;
-    for (std::int64_t i = HeaderFirst; i < HeaderChecksumOffset; ++i)
-        x = static_cast<std::uint8_t>(x - image[std::size_t(i)] - 1);
-    return x == image[std::size_t(HeaderChecksumOffset)];
-}
 
 bool CodeForm::MatchesAt(std::span<const std::uint8_t> bytes, std::int64_t offset) const
 {

@@ -9,23 +9,6 @@
 // Finding data by the machine code that reads it: a run of instruction bytes whose operands
 // may be left open, looked for in a cartridge image.
 
-inline constexpr std::int64_t BankSize = 0x4000;
-
-// Where a bank address lies in the file: bank 0 answers 0x0000..0x3FFF, bank K (K >= 1)
-// 0x4000..0x7FFF. Nothing for an address outside the cartridge's range, or for a switchable
-// address with no bank to tell which.
-std::optional<std::int64_t> FileOffsetOf(int bank, std::int64_t address);
-
-// The bank that holds a file offset.
-inline int BankOf(std::int64_t offset)
-{
-    return static_cast<int>(offset / BankSize);
-}
-
-// The cartridge header's checksum, which every real cartridge carries and the console checks
-// at start-up. A hand-made image, with no code to read, seldom has it right.
-bool HeaderChecksumIsRight(std::span<const std::uint8_t> image);
-
 class CodeForm
 {
 public:
@@ -58,10 +41,3 @@ struct FormSearch {
 // Looks for the form wholly inside bytes[from, to).
 FormSearch FindOnce(std::span<const std::uint8_t> bytes, const CodeForm& form, std::int64_t from,
                     std::int64_t to);
-
-// A little-endian 16-bit operand.
-inline std::uint16_t WordAt(std::span<const std::uint8_t> bytes, std::int64_t offset)
-{
-    return static_cast<std::uint16_t>(bytes[std::size_t(offset)] |
-                                      (bytes[std::size_t(offset) + 1] << 8));
-}

@@ -1,8 +1,11 @@
 #include "document.h"
 
-#include <QDir>
+#include <algorithm>
 
-#include "error.h"
+#include <QDir>
+#include <QFileInfo>
+
+#include "texts.h"
 
 namespace
 {
@@ -14,41 +17,70 @@ std::optional<std::uint8_t> ByteAt(const QByteArray& content, std::optional<std:
     return static_cast<std::uint8_t>(content[qsizetype(*offset)]);
 }
 
-QString NativePath(const QString& path)
+// Absolute, with the folder's links and dots resolved; the file keeps the name it was given,
+// so that a save through a symbolic link writes where the link points.
+QString CleanAbsolutePath(const QString& fileName)
 {
-    return QDir::toNativeSeparators(path);
+    const QFileInfo info(fileName);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
 
 } // namespace
 
-QString EntryName(int position)
+GameVersion ReadGameVersion(const RomImage& image)
 {
-    if (position == StartSelectionPosition)
-        return QStringLiteral("1st Pokémon");
-    return QStringLiteral("Rotation entry %1").arg(position + 1);
+    switch (image.ReadByteAt(VersionByteOffset).value_or(0)) {
+    case 'R':
+        return GameVersion::Red;
+    case 'B':
+        return GameVersion::Blue;
+    default:
+        return GameVersion::Unrecognised;
+    }
 }
 
-std::optional<std::int64_t> EntryOffset(const RecordPlaces& places, int position)
+QString RomNameOf(GameVersion version)
 {
-    if (position == StartSelectionPosition)
-        return places.start;
-    return places.rotation + position;
+    // Fixed texts.
+    switch (version) {
+    case GameVersion::Red:
+        return QStringLiteral("Pokémon Red");
+    case GameVersion::Blue:
+        return QStringLiteral("Pokémon Blue");
+    case GameVersion::Unrecognised:
+        break;
+    }
+    return {};
 }
 
-ShownRecord ShownFrom(const TitleScreenRecord& record)
+GameVersion EditableVersion(const RomImage& image, const Layout& layout)
 {
-    ShownRecord shown{};
-    std::copy(record.rotation.begin(), record.rotation.end(), shown.begin());
-    shown[StartSelectionPosition] = record.start;
-    return shown;
+    return layout.record ? ReadGameVersion(image) : GameVersion::Unrecognised;
 }
 
-TitleScreenRecord RecordFrom(const ShownRecord& shown)
+GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal)
 {
-    TitleScreenRecord record;
-    std::copy(shown.begin(), shown.begin() + RotationLength, record.rotation.begin());
-    record.start = shown[StartSelectionPosition];
-    return record;
+    RomImage image;
+    image.LoadRomImage(fileName);
+
+    Layout layout = FindLayout(image.span());
+    const GameVersion version = EditableVersion(image, layout);
+    state.version = version;
+    if (version == GameVersion::Unrecognised) {
+        if (refusal)
+            *refusal = Texts::WhyUnrecognised(image);
+        state.romImage.reset();
+        state.layout = {};
+        state.path.clear();
+        state.diskContent.clear();
+    } else {
+        state.romImage = std::move(image);
+        state.layout = std::move(layout);
+        state.path = CleanAbsolutePath(fileName);
+        state.diskContent = state.romImage->bytes();
+    }
+    return version;
 }
 
 std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
@@ -62,7 +94,7 @@ std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
     return kept;
 }
 
-std::optional<SavePlan> PlanSave(const RomState& state, const ShownRecord& shown,
+std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown,
                                  SaveQuestions& questions)
 {
     if (!state.romImage || !state.layout.record)
@@ -70,12 +102,12 @@ std::optional<SavePlan> PlanSave(const RomState& state, const ShownRecord& shown
     const RecordPlaces& places = *state.layout.record;
 
     // What the user changed: a shown species whose byte differs from the one read.
-    ShownRecord changes{};
-    for (int position = 0; position < int(shown.size()); ++position) {
-        const std::optional<std::int64_t> offset = EntryOffset(places, position);
-        if (offset && shown[position] &&
-            ByteAt(state.diskContent, offset) != SpeciesByteOf(*shown[position]))
-            changes[position] = shown[position];
+    TitleScreenRecord changes;
+    for (const Entry entry : Entry::All()) {
+        const std::optional<std::int64_t> offset = places.OffsetOf(entry);
+        if (offset && shown[entry] &&
+            ByteAt(state.diskContent, offset) != SpeciesByteOf(*shown[entry]))
+            changes[entry] = shown[entry];
     }
 
     SavePlan plan;
@@ -87,25 +119,22 @@ std::optional<SavePlan> PlanSave(const RomState& state, const ShownRecord& shown
         const Layout layout = FindLayout(current.span());
         if (EditableVersion(current, layout) == GameVersion::Unrecognised ||
             current.size() < places.end())
-            throw SaveRefused(QStringLiteral("The file \"%1\" is no longer a Pokémon Red or Blue "
-                                             "ROM that holds the title screen data, so nothing "
-                                             "was saved.")
-                                  .arg(NativePath(state.path)));
+            throw SaveRefused(Texts::NoLongerEditable(state.path));
         if (layout.record != places)
-            throw SaveRefused(QStringLiteral("The title screen data of the file \"%1\" is no "
-                                             "longer where it was when the file was read, so "
-                                             "nothing was saved.")
-                                  .arg(NativePath(state.path)));
+            throw SaveRefused(Texts::RecordMoved(state.path));
 
         // Entries changed on both sides to different species; the user's choice wins.
-        std::vector<int> conflicts;
-        for (int position = 0; position < int(changes.size()); ++position) {
-            const std::optional<std::int64_t> offset = EntryOffset(places, position);
+        std::vector<Entry> conflicts;
+        for (const Entry entry : Entry::All()) {
+            const std::optional<std::int64_t> offset = places.OffsetOf(entry);
             const std::optional<std::uint8_t> outside = ByteAt(*now, offset);
-            if (changes[position] && outside != ByteAt(state.diskContent, offset) &&
-                outside != SpeciesByteOf(*changes[position]))
-                conflicts.push_back(position);
+            if (changes[entry] && outside != ByteAt(state.diskContent, offset) &&
+                outside != SpeciesByteOf(*changes[entry]))
+                conflicts.push_back(entry);
         }
+        // The rotation entries first, as the question has always named them.
+        std::stable_partition(conflicts.begin(), conflicts.end(),
+                              [](Entry entry) { return !entry.isFirst(); });
         if (!questions.WriteIntoChangedFile(state.path, conflicts))
             return std::nullopt;
         plan.before = *now;
@@ -113,7 +142,7 @@ std::optional<SavePlan> PlanSave(const RomState& state, const ShownRecord& shown
     }
 
     RomImage after(plan.before);
-    WriteTitleScreenRecord(after, places, RecordFrom(changes));
+    WriteTitleScreenRecord(after, places, changes);
     plan.after = after.bytes();
     // Judged on the bytes that will really be on disk, the kept 16th entry included.
     if (const std::optional<std::uint8_t> uniform = UniformRotationByte(plan.after, places);
@@ -128,68 +157,9 @@ void CommitSave(RomState& state, const SavePlan& plan)
     saved.SaveRomImage(state.path);
     if (plan.merged) {
         Layout layout = FindLayout(saved.span());
-        state.romName = RomNameOf(EditableVersion(saved, layout));
+        state.version = EditableVersion(saved, layout);
         state.layout = std::move(layout);
     }
     state.romImage = std::move(saved);
     state.diskContent = state.romImage->bytes();
-}
-
-QString SpeciesOrByte(std::uint8_t byte)
-{
-    if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))
-        return SpeciesNameOf(*index);
-    return QStringLiteral("the byte ") + HexByte(byte);
-}
-
-QString UniformRotationWarning(std::uint8_t byte)
-{
-    return QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
-                          "entry, which is kept as the file holds it, is %1 too.\n\n"
-                          "The game's title screen then stops and never reaches its menu.")
-        .arg(SpeciesOrByte(byte));
-}
-
-namespace
-{
-
-QString Offset(std::int64_t offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
-}
-
-} // namespace
-
-QString DescribeRecordPlaces(const Layout& layout)
-{
-    if (!layout.record)
-        return QStringLiteral("Its code does not say where its title screen data is.");
-    const RecordPlaces& places = *layout.record;
-    if (!layout.recordFromCode)
-        return QStringLiteral("It holds no code that says where its title screen data is; the "
-                              "data is read and written at the usual places.");
-    const QString rotation = QStringLiteral("the rotation list at %1").arg(Offset(places.rotation));
-    if (!places.start)
-        return QStringLiteral("Its code keeps %1; it shows its first species in a way that "
-                              "cannot be read, so that entry is neither shown nor changed.")
-            .arg(rotation);
-    if (places == UsualRecordPlaces())
-        return QStringLiteral("Its title screen data is where the retail games keep it.");
-    return QStringLiteral("Its code keeps its title screen data elsewhere than the retail games: "
-                          "the first species at %1 and %2.")
-        .arg(Offset(*places.start), rotation);
-}
-
-QString DescribeKeptEntry(const RomImage& image, const Layout& layout)
-{
-    const std::optional<std::uint8_t> kept =
-        layout.record ? image.ReadByteAt(layout.record->kept()) : std::nullopt;
-    if (!kept)
-        return QStringLiteral("The file ends before the rotation list's 16th entry.");
-    if (const std::optional<DisplayIndex> index = FindDisplayIndex(*kept))
-        return QStringLiteral("The rotation list's 16th entry, %1, is kept as the file holds it.")
-            .arg(SpeciesNameOf(*index));
-    return QStringLiteral("The rotation list's 16th entry is kept as the file holds it; its "
-                          "byte, %1, names no species.")
-        .arg(HexByte(*kept));
 }

@@ -1,26 +1,61 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
 #include "error.h"
+#include "layout.h"
+#include "randomdraw.h"
+#include "romimage.h"
 #include "titlescreen.h"
 
-// Every decision about saving an open image, shared by the window and the command line. A
-// front end only turns the questions below into boxes or flags, and the errors into text.
+// One open image, and every decision about opening and saving it, shared by the window and
+// the command line. A front end only turns the questions below into boxes or flags, and
+// the errors into text.
 
-// The record's entries by their Selections position: 0..14 are rotation entries 1..15,
-// 15 is the first species shown.
-QString EntryName(int position);
-// The file offset of an entry, where the layout knows it.
-std::optional<std::int64_t> EntryOffset(const RecordPlaces& places, int position);
-// The record as shown in the selectors: a DisplayIndex, or nothing, by position.
-using ShownRecord = std::array<std::optional<DisplayIndex>, 16>;
-ShownRecord ShownFrom(const TitleScreenRecord& record);
-TitleScreenRecord RecordFrom(const ShownRecord& shown);
+enum class GameVersion { Red, Blue, Unrecognised };
+
+// The version letter: the ninth letter of the cartridge's title.
+inline constexpr std::int32_t VersionByteOffset = 0x13C;
+
+GameVersion ReadGameVersion(const RomImage& image);
+// "Pokémon Red", "Pokémon Blue", or nothing.
+QString RomNameOf(GameVersion version);
+
+// The version a front end can edit: Red or Blue, and a layout that says where the record
+// is. A real cartridge whose code does not tell is Unrecognised.
+GameVersion EditableVersion(const RomImage& image, const Layout& layout);
+
+// What the program works on for the whole run: the accepted image and what it knows of it.
+struct RomState {
+    std::optional<RomImage> romImage;
+    GameVersion version = GameVersion::Unrecognised;
+    // Where the accepted image keeps its record and pictures.
+    Layout layout;
+    // The file the image was read from, absolute and with its folder resolved. Saves go
+    // here and nowhere else.
+    QString path;
+    // What the file held when it was last read or written, to tell a change made by
+    // another program and what the user changed since. Shares its bytes with the image
+    // until the image is written to.
+    QByteArray diskContent;
+    // Draws for the whole run, never restarted by opening or saving.
+    RandomGenerator generator;
+
+    QString romName() const { return RomNameOf(version); }
+    // Where the accepted image keeps its first species: unknown where its code does not
+    // say, and then neither shown nor written.
+    bool firstSpeciesKnown() const { return layout.record && layout.record->start; }
+};
+
+// Reads the whole file and tells its version. A Red or Blue image becomes the state's
+// image; an unrecognised file discards the state's image, and says why in refusal where one
+// is given. A file that cannot be read throws RotalynError and leaves the state as it was.
+GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal = nullptr);
 
 class SaveQuestions
 {
@@ -29,7 +64,7 @@ public:
     // The file changed on disk since it was last read or written. Yes writes the entries the
     // user changed into it and keeps the rest as it is now; conflicts are the entries that
     // changed on disk too, which the user's choice replaces.
-    virtual bool WriteIntoChangedFile(const QString& path, const std::vector<int>& conflicts) = 0;
+    virtual bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts) = 0;
     // Every entry of the game's rotation list would then hold this byte: its title screen
     // never finds another species to show, and stops.
     virtual bool SaveUniformRotation(std::uint8_t byte) = 0;
@@ -51,7 +86,7 @@ struct SavePlan {
 // What a save of these choices would write: only the entries the user changed since the
 // file was last read or written, into the file as it is now. Nothing when a question was
 // answered No. Throws SaveRefused or RotalynError, and writes nothing.
-std::optional<SavePlan> PlanSave(const RomState& state, const ShownRecord& shown,
+std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown,
                                  SaveQuestions& questions);
 // Writes the plan's content over the file and makes it the open image. Throws RotalynError.
 void CommitSave(RomState& state, const SavePlan& plan);
@@ -60,13 +95,3 @@ void CommitSave(RomState& state, const SavePlan& plan);
 // same; nothing when they differ or the content ends before them.
 std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
                                                 const RecordPlaces& places);
-
-// Texts that tell a user about an open image, for every front end.
-// A species' name, or "the byte 0xNN" for a byte that names none.
-QString SpeciesOrByte(std::uint8_t byte);
-// Why a save that makes the whole rotation list one species is stopped first.
-QString UniformRotationWarning(std::uint8_t byte);
-// Where the record is, said plainly when it is not where the retail games keep it.
-QString DescribeRecordPlaces(const Layout& layout);
-// The rotation list's 16th entry, which is kept as the file holds it.
-QString DescribeKeptEntry(const RomImage& image, const Layout& layout);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bitreader.h"
-#include "codeform.h"
+#include "cartridge.h"
 
 namespace
 {
@@ -16,7 +16,6 @@ using Plane = std::array<std::uint8_t, PlaneSize>;
 
 constexpr int HeaderPictureSize = 10;
 constexpr int HeaderFrontPicture = 11;
-constexpr InternalSpeciesByte MewByte = 0x15;
 
 struct Size {
     int width = 0;  // in tiles, that is in bytes of a plane's row

@@ -1,11 +1,11 @@
 #include "ips.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 #include "error.h"
 #include "platform.h"
+#include "texts.h"
 
 namespace
 {
@@ -59,14 +59,12 @@ namespace
 
 [[noreturn]] void ThrowCreateError(const QString& path, const QString& reason)
 {
-    throw RotalynError(
-        QStringLiteral("Unable to create file \"%1\"").arg(QDir::toNativeSeparators(path)),
-        reason);
+    throw RotalynError(Texts::UnableToCreate(path), reason);
 }
 
 [[noreturn]] void ThrowWriteError(const QString& reason)
 {
-    throw RotalynError(QStringLiteral("Stream write error"), reason);
+    throw RotalynError(Texts::StreamWriteError(), reason);
 }
 
 } // namespace

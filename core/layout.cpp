@@ -1,11 +1,10 @@
 #include "layout.h"
 
+#include "cartridge.h"
 #include "codeform.h"
 
 namespace
 {
-
-constexpr std::int64_t RotationEntries = 16;
 
 // The title screen's pick of its next species: and $f / ld c, a / ld b, 0 / ld hl, T /
 // add hl, bc / ld a, [hl] / ld hl, W / cp [hl] / jr z, .loop / ld [hl], a / call L.
@@ -36,21 +35,6 @@ std::optional<std::int64_t> TableOffset(std::span<const std::uint8_t> image, int
 
 } // namespace
 
-std::int64_t RecordPlaces::kept() const
-{
-    return rotation + RotationEntries - 1;
-}
-
-std::int64_t RecordPlaces::end() const
-{
-    return std::max(rotation + RotationEntries - 1, start.value_or(0) + 1);
-}
-
-RecordPlaces UsualRecordPlaces()
-{
-    return {.start = 0x4399, .rotation = 0x4588};
-}
-
 std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image)
 {
     const FormSearch pick = FindOnce(image, PickNextSpecies, 0, std::int64_t(image.size()));
@@ -58,7 +42,7 @@ std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image
         return std::nullopt;
     const int bank = BankOf(pick.offset);
     const std::optional<std::int64_t> rotation =
-        TableOffset(image, bank, WordAt(image, pick.offset + TableOperand), RotationEntries);
+        TableOffset(image, bank, WordAt(image, pick.offset + TableOperand), GameRotationEntries);
     if (!rotation)
         return std::nullopt;
 
@@ -73,11 +57,14 @@ std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image
 
 Layout FindLayout(std::span<const std::uint8_t> image)
 {
-    Layout layout;
-    layout.record = FindRecordPlaces(image);
-    layout.recordFromCode = layout.record.has_value();
-    if (!layout.record && !HeaderChecksumIsRight(image))
-        layout.record = UsualRecordPlaces();
-    layout.pictures = FindPicturePlaces(image);
+    Layout layout{.recordSource = RecordSource::Code,
+                  .record = FindRecordPlaces(image),
+                  .pictures = FindPicturePlaces(image)};
+    if (!layout.record) {
+        layout.recordSource =
+            HeaderChecksumIsRight(image) ? RecordSource::None : RecordSource::UsualPlaces;
+        if (layout.recordSource == RecordSource::UsualPlaces)
+            layout.record = UsualRecordPlaces();
+    }
     return layout;
 }

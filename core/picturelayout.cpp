@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "cartridge.h"
 #include "codeform.h"
 
 namespace
 {
 
-constexpr InternalSpeciesByte MewByte = 0x15;
 constexpr int Any = CodeForm::Any;
 
 // GetMonHeader's read of a species' header: ld bc, entry size / ld hl, table /

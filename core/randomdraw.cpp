@@ -19,3 +19,15 @@ void DrawSelections(RandomGenerator& generator, Selections& selections)
     for (DisplayIndex& position : selections)
         position = RandomBelow(generator, DrawBound);
 }
+
+TitleScreenRecord DrawnRecord(RandomGenerator& generator, const RecordPlaces& places)
+{
+    Selections drawn{};
+    DrawSelections(generator, drawn);
+    TitleScreenRecord record;
+    for (int number = 1; number <= EditedRotationEntries; ++number)
+        record[Entry::Rotation(number)] = drawn[std::size_t(number - 1)];
+    if (places.start)
+        record[Entry::First()] = drawn[EditedRotationEntries];
+    return record;
+}

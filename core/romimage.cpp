@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,28 +14,24 @@
 
 #include "error.h"
 #include "platform.h"
+#include "texts.h"
 
 namespace
 {
 
-QString Quoted(const QString& fileName)
-{
-    return QLatin1Char('"') + QDir::toNativeSeparators(fileName) + QLatin1Char('"');
-}
-
 [[noreturn]] void ThrowOpenError(const QString& fileName, const QString& reason)
 {
-    throw RotalynError(QStringLiteral("Unable to open file %1").arg(Quoted(fileName)), reason);
+    throw RotalynError(Texts::UnableToOpen(fileName), reason);
 }
 
 [[noreturn]] void ThrowCreateError(const QString& fileName, const QString& reason)
 {
-    throw RotalynError(QStringLiteral("Unable to create file %1").arg(Quoted(fileName)), reason);
+    throw RotalynError(Texts::UnableToCreate(fileName), reason);
 }
 
 [[noreturn]] void ThrowWriteError(const QString& reason)
 {
-    throw RotalynError(QStringLiteral("Stream write error"), reason);
+    throw RotalynError(Texts::StreamWriteError(), reason);
 }
 
 // Why a path that exists cannot be read or replaced as a cartridge file, in the system's
@@ -108,7 +103,7 @@ void RomImage::LoadRomImage(const QString& fileName)
     const qint64 size = file.size();
     constexpr qint64 Largest = std::numeric_limits<std::int32_t>::max();
     if (size > Largest)
-        throw RotalynError(QStringLiteral("Range check error"),
+        throw RotalynError(Texts::RangeCheckError(),
                            QStringLiteral("the file has %1 bytes, and at most %2 can be read")
                                .arg(size)
                                .arg(Largest));
@@ -122,7 +117,7 @@ void RomImage::LoadRomImage(const QString& fileName)
         got += n;
     }
     if (got != size)
-        throw RotalynError(QStringLiteral("Stream read error"),
+        throw RotalynError(Texts::StreamReadError(),
                            file.error() != QFileDevice::NoError
                                ? file.errorString()
                                : QStringLiteral("the file ended after %1 of its %2 bytes")

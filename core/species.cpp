@@ -81,6 +81,7 @@ constexpr bool NamesDistinctAndPlain()
 }
 
 static_assert(BytesDistinctAndInRange(), "species bytes must be distinct and lie in 0x01..0xBE");
+static_assert(Table[MewIndex].name == "Mew" && Table[MewIndex].byte == MewByte);
 static_assert(NamesDistinctAndPlain(),
               "species names must be distinct ASCII of 3 to 11 characters");
 

@@ -11,6 +11,9 @@ using DisplayIndex = std::int32_t;
 using InternalSpeciesByte = std::uint8_t;
 
 inline constexpr DisplayIndex SpeciesCount = 151;
+// The table's last entry, whose header and picture the game keeps apart from the others.
+inline constexpr DisplayIndex MewIndex = SpeciesCount - 1;
+inline constexpr InternalSpeciesByte MewByte = 0x15;
 
 // Both take a DisplayIndex in 0..SpeciesCount-1.
 QString SpeciesNameOf(DisplayIndex index);

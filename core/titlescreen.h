@@ -1,65 +1,99 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include <QString>
-
-#include "layout.h"
-#include "randomdraw.h"
 #include "romimage.h"
-#include "selections.h"
+#include "species.h"
 
-enum class GameVersion { Red, Blue, Unrecognised };
+// The title screen's record: the species it shows first and its rotation list, where an
+// image keeps them, read and written.
 
-inline constexpr std::int32_t VersionByteOffset = 0x13C;
+// The game's rotation list; Rotalyn edits all but its last entry, which it keeps as the file
+// holds it.
+inline constexpr int GameRotationEntries = 16;
+inline constexpr int EditedRotationEntries = GameRotationEntries - 1;
+
+// An entry of the record: the first species shown, or rotation entry 1..15.
+class Entry
+{
+public:
+    static constexpr int Count = 1 + EditedRotationEntries;
+
+    // The first species.
+    constexpr Entry() = default;
+    static constexpr Entry First() { return Entry(0); }
+    // number in 1..EditedRotationEntries
+    static constexpr Entry Rotation(int number) { return Entry(number); }
+    // The first species, then the rotation list in order.
+    static constexpr std::array<Entry, Count> All()
+    {
+        std::array<Entry, Count> all{First()};
+        for (int number = 1; number <= EditedRotationEntries; ++number)
+            all[std::size_t(number)] = Rotation(number);
+        return all;
+    }
+
+    constexpr bool isFirst() const { return m_index == 0; }
+    // 1..15 for a rotation entry, 0 for the first species.
+    constexpr int rotationNumber() const { return m_index; }
+    // 0..Count-1, for arrays kept by entry.
+    constexpr std::size_t index() const { return std::size_t(m_index); }
+    constexpr bool operator==(const Entry&) const = default;
+
+private:
+    constexpr explicit Entry(int index) : m_index(index) {}
+    int m_index = 0;
+};
+
+// Each entry holds a DisplayIndex, or nothing where its byte names no species (or lies past
+// the end of the image, or has no known place). Written back, nothing leaves the byte as it
+// is.
+struct TitleScreenRecord {
+    std::array<std::optional<DisplayIndex>, Entry::Count> species{};
+
+    std::optional<DisplayIndex>& operator[](Entry entry) { return species[entry.index()]; }
+    const std::optional<DisplayIndex>& operator[](Entry entry) const
+    {
+        return species[entry.index()];
+    }
+    bool operator==(const TitleScreenRecord&) const = default;
+};
+
+// Where an image keeps its record.
+struct RecordPlaces {
+    // Nothing where the code that shows the first species cannot be read: that entry is then
+    // neither shown nor written.
+    std::optional<std::int64_t> start;
+    // The game's rotation list, all GameRotationEntries of it.
+    std::int64_t rotation = 0;
+    constexpr bool operator==(const RecordPlaces&) const = default;
+
+    constexpr std::optional<std::int64_t> OffsetOf(Entry entry) const
+    {
+        if (entry.isFirst())
+            return start;
+        return rotation + entry.rotationNumber() - 1;
+    }
+    // The rotation list's last entry, which is never written.
+    constexpr std::int64_t kept() const { return rotation + GameRotationEntries - 1; }
+    // One past the last byte that a save may write: the least size of an image that can be
+    // saved. The kept entry may lie past it.
+    constexpr std::int64_t end() const
+    {
+        return std::max(rotation + EditedRotationEntries, start.value_or(0) + 1);
+    }
+};
+
 // Where the retail games keep the record; an image's own code may say otherwise.
 inline constexpr std::int32_t StartSpeciesOffset = 0x4399;
 inline constexpr std::int32_t RotationListOffset = 0x4588;
-// One past the last record byte: the least size that holds the whole record.
-inline constexpr std::int32_t RecordEndOffset = RotationListOffset + RotationLength;
-// The game's rotation list has a 16th entry, right after the record; it is never written.
-inline constexpr std::int32_t KeptRotationOffset = RecordEndOffset;
-
-// Each position holds a DisplayIndex, or nothing where its byte names no species (or lies
-// past the end of the image, or has no known place). Written back, nothing leaves the byte
-// as it is.
-struct TitleScreenRecord {
-    std::optional<DisplayIndex> start;
-    std::array<std::optional<DisplayIndex>, RotationLength> rotation;
-};
-
-// What the program works on for the whole run: the accepted image and what it knows of it.
-struct RomState {
-    std::optional<RomImage> romImage;
-    // Where the accepted image keeps its record and pictures.
-    Layout layout;
-    // The file the image was read from. Saves go here and nowhere else.
-    QString path;
-    // What the file held when it was last read or written, to tell a change made by
-    // another program and what the user changed since. Shares its bytes with the image
-    // until the image is written to.
-    QByteArray diskContent;
-    QString romName;
-    Selections selections{};
-    RandomGenerator generator;
-};
-
-GameVersion ReadGameVersion(const RomImage& image);
-QString RomNameOf(GameVersion version);
-
-// The version a front end can edit: Red or Blue, and a layout that says where the record
-// is. A real cartridge whose code does not tell is Unrecognised.
-GameVersion EditableVersion(const RomImage& image, const Layout& layout);
-
-// Reads the whole file into the state's image and tells its version. An unrecognised
-// file discards the image, and says why in refusal where one is given; a file that cannot
-// be read throws and leaves the state alone.
-GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal = nullptr);
-
-// A byte as 0x followed by two upper-case hex digits.
-QString HexByte(std::uint8_t byte);
+constexpr RecordPlaces UsualRecordPlaces()
+{
+    return {.start = StartSpeciesOffset, .rotation = RotationListOffset};
+}
 
 TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlaces& places);
 // Throws, changing nothing, when the image is too short to hold the whole record.

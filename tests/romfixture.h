@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "frontpicture.h"
-#include "titlescreen.h"
+#include "document.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -24,7 +24,7 @@ struct RomFixture {
     char version = 'R';
     std::int32_t size = 0x8000;
     std::uint8_t start = 0x99; // Bulbasaur
-    std::array<std::uint8_t, RotationLength> rotation{
+    std::array<std::uint8_t, EditedRotationEntries> rotation{
         0xB0, 0xB1, 0x54, 0x15, 0x83, 0x01, 0x2A, 0x40, 0x0F, 0x03, 0xBE, 0x85, 0x16, 0x13, 0x4C};
     // The rotation list's 16th entry, which the program never writes.
     std::optional<std::uint8_t> kept;
@@ -80,10 +80,10 @@ struct RomFixture {
         };
         put(VersionByteOffset, static_cast<std::uint8_t>(version));
         put(StartSpeciesOffset, start);
-        for (int k = 0; k < RotationLength; ++k)
+        for (int k = 0; k < EditedRotationEntries; ++k)
             put(RotationListOffset + k, rotation[k]);
         if (kept)
-            put(KeptRotationOffset, *kept);
+            put(UsualRecordPlaces().kept(), *kept);
         for (std::size_t slot = 0; slot < pictures.size(); ++slot) {
             const Picture& picture = pictures[slot];
             const std::int32_t header =

@@ -59,7 +59,7 @@ private:
         QList<std::pair<QComboBox*, QString>> all{
             {m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart")),
              QStringLiteral("1st Pokémon")}};
-        for (int k = 1; k <= RotationLength; ++k)
+        for (int k = 1; k <= EditedRotationEntries; ++k)
             all.append({m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k)),
                         QStringLiteral("Rotation entry %1 of 15").arg(k)});
         return all;

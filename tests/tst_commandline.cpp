@@ -254,9 +254,9 @@ void TestCommandLine::randomiseIsTheWindowsFirstPress()
     Selections drawn{};
     DrawSelections(generator, drawn);
     QByteArray expected = rom.bytes();
-    for (int k = 0; k < RotationLength; ++k)
+    for (int k = 0; k < EditedRotationEntries; ++k)
         expected[RotationListOffset + k] = char(SpeciesByteOf(k == 3 ? 150 : drawn[k]));
-    expected[StartSpeciesOffset] = char(SpeciesByteOf(drawn[StartSelectionPosition]));
+    expected[StartSpeciesOffset] = char(SpeciesByteOf(drawn[EditedRotationEntries]));
     QCOMPARE(ReadWholeFile(file), expected);
 }
 
@@ -266,7 +266,7 @@ void TestCommandLine::uniformRotationNeedsForce()
     rom.kept = 0x85;
     const QString file = write(QStringLiteral("a.gb"), rom);
     QStringList arguments;
-    for (int k = 1; k <= RotationLength; ++k)
+    for (int k = 1; k <= EditedRotationEntries; ++k)
         arguments << QStringLiteral("--set") << QStringLiteral("%1=magikarp").arg(k);
     arguments << file;
 

@@ -312,7 +312,7 @@ void TestFaults::changedFileNoLongerAnImage_data()
     QTest::addColumn<char>("version");
     QTest::addColumn<int>("size");
     QTest::newRow("no longer Red or Blue") << 'X' << 0x8000;
-    QTest::newRow("too short for the record") << 'B' << RecordEndOffset - 1;
+    QTest::newRow("too short for the record") << 'B' << int(UsualRecordPlaces().end() - 1);
 }
 
 void TestFaults::changedFileNoLongerAnImage()
@@ -386,7 +386,7 @@ void TestFaults::inPlaceSaveNeverTruncates()
     QCOMPARE(now.size(), rom.size);
     QByteArray outsideRecord = now;
     const QByteArray original = rom.bytes();
-    for (std::int32_t offset = StartSpeciesOffset; offset < RecordEndOffset; ++offset)
+    for (std::int32_t offset = StartSpeciesOffset; offset < UsualRecordPlaces().end(); ++offset)
         outsideRecord[offset] = original[offset];
     QCOMPARE(outsideRecord, original);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -445,9 +445,9 @@ void TestFaults::guardJudgesTheMergedBytes()
     rom.kept = keptAtOpen;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    for (int k = 1; k <= RotationLength; ++k)
+    for (int k = 1; k <= EditedRotationEntries; ++k)
         rotation(k)->setCurrentIndex(*FindDisplayIndex(chosen));
-    Overwrite(file, KeptRotationOffset, keptOutside);
+    Overwrite(file, UsualRecordPlaces().kept(), keptOutside);
     const QByteArray outside = ReadWholeFile(file);
 
     m_dialogs->answers << QMessageBox::Yes << QMessageBox::No;
@@ -460,7 +460,7 @@ void TestFaults::guardJudgesTheMergedBytes()
     } else {
         QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
         QByteArray expected = outside;
-        for (int k = 0; k < RotationLength; ++k)
+        for (int k = 0; k < EditedRotationEntries; ++k)
             expected[RotationListOffset + k] = char(chosen);
         QCOMPARE(ReadWholeFile(file), expected);
     }

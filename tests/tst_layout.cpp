@@ -134,7 +134,7 @@ void TestLayout::recordPlaces()
         QCOMPARE(layout.record->start, c.expected->start);
         QCOMPARE(layout.record->rotation, c.expected->rotation);
     }
-    QCOMPARE(layout.recordFromCode, c.fromCode);
+    QCOMPARE(layout.recordSource == RecordSource::Code, c.fromCode);
 }
 
 void TestLayout::findOnceAgreesWithAPlainSearch()
@@ -182,7 +182,7 @@ void TestLayout::cartridgeWithoutTheCodeIsRefused()
     RomState state;
     QCOMPARE(OpenRom(state, file), GameVersion::Unrecognised);
     QVERIFY(!state.romImage);
-    QVERIFY(state.romName.isEmpty());
+    QVERIFY(state.romName().isEmpty());
 
     QVERIFY(Planted(Cartridge(), 0x44A0, 0x4590, 0x43A0).writeTo(file));
     QCOMPARE(OpenRom(state, file), GameVersion::Red);
@@ -199,12 +199,12 @@ void TestLayout::movedRecordIsReadAndWrittenThere()
     RomImage image(rom.bytes());
     const RecordPlaces places = *FindLayout(image.span()).record;
     TitleScreenRecord record = ReadTitleScreenRecord(image, places);
-    QCOMPARE(record.start, std::optional<DisplayIndex>(3));         // Charmander, 0xB0
-    QCOMPARE(record.rotation[0], std::optional<DisplayIndex>(24));  // Pikachu
-    QCOMPARE(record.rotation[14], std::optional<DisplayIndex>(32)); // Nidorino
+    QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(3));         // Charmander, 0xB0
+    QCOMPARE(record[Entry::Rotation(1)], std::optional<DisplayIndex>(24));  // Pikachu
+    QCOMPARE(record[Entry::Rotation(15)], std::optional<DisplayIndex>(32)); // Nidorino
 
-    record.start = 150;
-    record.rotation[14] = 0;
+    record[Entry::First()] = 150;
+    record[Entry::Rotation(15)] = 0;
     WriteTitleScreenRecord(image, places, record);
     QByteArray expected = rom.bytes();
     expected[0x43A1] = char(0x15);

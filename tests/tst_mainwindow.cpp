@@ -159,7 +159,7 @@ private:
     QStringList shownNames() const
     {
         QStringList names{start()->currentText()};
-        for (int k = 1; k <= RotationLength; ++k)
+        for (int k = 1; k <= EditedRotationEntries; ++k)
             names << rotation(k)->currentText();
         return names;
     }
@@ -170,13 +170,13 @@ private:
                  enabled);
         QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("Label1"))->isEnabled(), enabled);
         QCOMPARE(start()->isEnabled(), enabled);
-        for (int k = 1; k <= RotationLength; ++k)
+        for (int k = 1; k <= EditedRotationEntries; ++k)
             QCOMPARE(rotation(k)->isEnabled(), enabled);
     }
     void verifyAllEmpty() const
     {
         QCOMPARE(start()->currentIndex(), -1);
-        for (int k = 1; k <= RotationLength; ++k)
+        for (int k = 1; k <= EditedRotationEntries; ++k)
             QCOMPARE(rotation(k)->currentIndex(), -1);
     }
 
@@ -264,7 +264,7 @@ void TestMainWindow::layout_data()
     QTest::newRow("cmbPokeStart") << "cmbPokeStart" << QRect(328, 128, 122, 23);
     const int columns[] = {24, 176, 328};
     const int rows[] = {168, 208, 248, 288, 328};
-    for (int k = 1; k <= RotationLength; ++k) {
+    for (int k = 1; k <= EditedRotationEntries; ++k) {
         int top = rows[(k - 1) / 3];
         if (k == 2 || k == 3)
             top = 166;
@@ -332,7 +332,7 @@ void TestMainWindow::menus()
 
     // Tab order: the button, the start selector, then the rotation selectors by number.
     QStringList order{QStringLiteral("btnRandom"), QStringLiteral("cmbPokeStart")};
-    for (int k = 1; k <= RotationLength; ++k)
+    for (int k = 1; k <= EditedRotationEntries; ++k)
         order << RotationName(k);
     for (int i = 0; i + 1 < order.size(); ++i) {
         QWidget* from = m_main->findChild<QWidget*>(order[i]);
@@ -466,7 +466,7 @@ void TestMainWindow::rejectionWhileRedIsLoaded()
     verifyEditing(false);
     verifyAllEmpty();
     QVERIFY(!m_state->romImage);
-    QVERIFY(m_state->romName.isEmpty());
+    QVERIFY(m_state->romName().isEmpty());
 }
 
 void TestMainWindow::unmatchedBytesStayAsTheyAre_data()
@@ -514,7 +514,7 @@ void TestMainWindow::unmatchedBytesStayAsTheyAre()
     const QString file = write(QStringLiteral("rom.gb"), rom);
     open(file);
 
-    for (int position = 0; position <= RotationLength; ++position) {
+    for (int position = 0; position <= EditedRotationEntries; ++position) {
         QComboBox* shown = position == 0 ? start() : rotation(position);
         const std::uint8_t byte = position == 0 ? rom.start : rom.rotation[position - 1];
         QCOMPARE(shown->currentIndex(),
@@ -526,7 +526,7 @@ void TestMainWindow::unmatchedBytesStayAsTheyAre()
     m_dialogs->messages.clear();
     save();
     QByteArray expected = rom.bytes();
-    if (size >= RecordEndOffset) {
+    if (size >= UsualRecordPlaces().end()) {
         expected[RotationListOffset + 1] = char(0x15);
         QCOMPARE(m_dialogs->messages.constLast().text,
                  QStringLiteral("Title screen data saved successfully!"));
@@ -1073,7 +1073,7 @@ void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()
     QVERIFY(toolTip(start()).contains(QStringLiteral("cannot read")));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(start());
     QVERIFY(reader->text(QAccessible::Description).contains(QStringLiteral("cannot read")));
-    for (int k = 1; k <= RotationLength; ++k)
+    for (int k = 1; k <= EditedRotationEntries; ++k)
         QVERIFY(rotation(k)->isEnabled());
     QVERIFY(action("mnuSave")->isEnabled());
 
@@ -1086,7 +1086,7 @@ void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()
     const QByteArray saved = ReadWholeFile(file);
     const QByteArray original = rom.bytes();
     for (qsizetype i = 0; i < saved.size(); ++i) {
-        if (i >= 0xB42C4 && i < 0xB42C4 + RotationLength)
+        if (i >= 0xB42C4 && i < 0xB42C4 + EditedRotationEntries)
             continue;
         QVERIFY2(saved[i] == original[i], qPrintable(QString::number(i, 16)));
     }

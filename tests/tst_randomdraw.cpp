@@ -51,6 +51,7 @@ private Q_SLOTS:
     void presses_data();
     void presses();
     void lastSpeciesIsNeverDrawn();
+    void firstPressAsARecord();
 };
 
 void TestRandomDraw::engineIsTheReferenceGenerator()
@@ -101,6 +102,30 @@ void TestRandomDraw::lastSpeciesIsNeverDrawn()
     QCOMPARE(seen[SpeciesCount - 1], 0);
     for (int i = 0; i < SpeciesCount - 1; ++i)
         QVERIFY2(seen[i] > 0, qPrintable(QString::number(i)));
+}
+
+void TestRandomDraw::firstPressAsARecord()
+{
+    // The first press puts Blastoise first and Farfetch'd ... Vaporeon in the rotation.
+    const std::array<DisplayIndex, EditedRotationEntries> rotation{82, 88, 107, 126, 90, 128, 81,
+                                                                   127, 63, 93,  96, 57, 65,  44,
+                                                                   133};
+    RandomGenerator generator;
+    const TitleScreenRecord record = DrawnRecord(generator, UsualRecordPlaces());
+    QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(8));
+    for (int number = 1; number <= EditedRotationEntries; ++number)
+        QCOMPARE(record[Entry::Rotation(number)],
+                 std::optional<DisplayIndex>(rotation[std::size_t(number - 1)]));
+
+    // Where the first species has no known place, it is drawn but never given; the next
+    // press is the second all the same.
+    RandomGenerator unknownFirst;
+    const TitleScreenRecord withoutFirst =
+        DrawnRecord(unknownFirst, RecordPlaces{.start = std::nullopt, .rotation = 0x4590});
+    QCOMPARE(withoutFirst[Entry::First()], std::nullopt);
+    QCOMPARE(withoutFirst[Entry::Rotation(1)], std::optional<DisplayIndex>(82));
+    QCOMPARE(DrawnRecord(unknownFirst, UsualRecordPlaces())[Entry::Rotation(1)],
+             std::optional<DisplayIndex>(144));
 }
 
 QTEST_APPLESS_MAIN(TestRandomDraw)

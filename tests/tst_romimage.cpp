@@ -6,12 +6,10 @@
 #include <sys/stat.h>
 #endif
 
+#include "document.h"
 #include "error.h"
 #include "ips.h"
 #include "romfixture.h"
-#include "titlescreen.h"
-
-Q_DECLARE_METATYPE(GameVersion)
 
 namespace
 {
@@ -41,8 +39,6 @@ class TestRomImage : public QObject
 private Q_SLOTS:
     void init();
 
-    void version_data();
-    void version();
     void unchangedSaveRewritesByteForByte();
     void saveChangesOnlyTheRecord();
     void recordReadsUnmatchedBytesAsNoMatch();
@@ -52,7 +48,6 @@ private Q_SLOTS:
 
     void openErrors_data();
     void openErrors();
-    void failedOpenKeepsEarlierImage();
     void fileOver2GiBIsRangeError();
     void saveIntoMissingFolder();
     void saveOverDirectory();
@@ -71,44 +66,6 @@ void TestRomImage::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-}
-
-void TestRomImage::version_data()
-{
-    QTest::addColumn<int>("letter");
-    QTest::addColumn<int>("size");
-    QTest::addColumn<GameVersion>("expected");
-    QTest::addColumn<QString>("romName");
-    QTest::newRow("R") << 0x52 << 0x8000 << GameVersion::Red << "Pokémon Red";
-    QTest::newRow("B") << 0x42 << 0x8000 << GameVersion::Blue << "Pokémon Blue";
-    QTest::newRow("r") << 0x72 << 0x8000 << GameVersion::Unrecognised << "";
-    QTest::newRow("b") << 0x62 << 0x8000 << GameVersion::Unrecognised << "";
-    QTest::newRow("zero") << 0x00 << 0x8000 << GameVersion::Unrecognised << "";
-    QTest::newRow("R in the smallest file holding it")
-        << 0x52 << 0x13D << GameVersion::Red << "Pokémon Red";
-    QTest::newRow("R just past the end") << 0x52 << 0x13C << GameVersion::Unrecognised << "";
-    QTest::newRow("empty file") << 0x52 << 0 << GameVersion::Unrecognised << "";
-}
-
-void TestRomImage::version()
-{
-    QFETCH(int, letter);
-    QFETCH(int, size);
-    QFETCH(GameVersion, expected);
-    QFETCH(QString, romName);
-
-    RomFixture rom;
-    rom.version = char(letter);
-    rom.size = size;
-    QVERIFY(rom.writeTo(path("a.gb")));
-
-    RomState state;
-    state.romName = QStringLiteral("stale");
-    QCOMPARE(OpenRom(state, path("a.gb")), expected);
-    QCOMPARE(state.romName, romName);
-    QCOMPARE(state.romImage.has_value(), expected != GameVersion::Unrecognised);
-    if (state.romImage)
-        QCOMPARE(state.romImage->bytes(), rom.bytes());
 }
 
 void TestRomImage::unchangedSaveRewritesByteForByte()
@@ -132,17 +89,18 @@ void TestRomImage::saveChangesOnlyTheRecord()
     QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
 
     TitleScreenRecord record;
-    record.start = 0;
-    for (int k = 0; k < RotationLength; ++k)
-        record.rotation[k] = 100 + k;
-    record.rotation[14] = 150;
+    record[Entry::First()] = 0;
+    for (int k = 0; k < EditedRotationEntries; ++k)
+        record[Entry::Rotation(k + 1)] = 100 + k;
+    record[Entry::Rotation(15)] = 150;
     WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), record);
     state.romImage->SaveRomImage(path("a.gb"));
 
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(0x99);
-    for (int k = 0; k < RotationLength; ++k)
-        expected[RotationListOffset + k] = char(SpeciesByteOf(record.rotation[k].value()));
+    for (int k = 0; k < EditedRotationEntries; ++k)
+        expected[RotationListOffset + k] =
+            char(SpeciesByteOf(record[Entry::Rotation(k + 1)].value()));
     const QByteArray saved = ReadWholeFile(path("a.gb"));
     QCOMPARE(saved, expected);
     QCOMPARE(quint8(saved[0x4596]), quint8(0x15));
@@ -156,11 +114,11 @@ void TestRomImage::recordReadsUnmatchedBytesAsNoMatch()
     rom.rotation[14] = 0x1F;
     const TitleScreenRecord record =
         ReadTitleScreenRecord(RomImage(rom.bytes()), UsualRecordPlaces());
-    QCOMPARE(record.start, std::nullopt);
-    QCOMPARE(record.rotation[0], std::nullopt);
-    QCOMPARE(record.rotation[1], std::optional<DisplayIndex>(6)); // 0xB1 Squirtle
-    QCOMPARE(record.rotation[3], std::optional<DisplayIndex>(150));
-    QCOMPARE(record.rotation[14], std::nullopt);
+    QCOMPARE(record[Entry::First()], std::nullopt);
+    QCOMPARE(record[Entry::Rotation(1)], std::nullopt);
+    QCOMPARE(record[Entry::Rotation(2)], std::optional<DisplayIndex>(6)); // 0xB1 Squirtle
+    QCOMPARE(record[Entry::Rotation(4)], std::optional<DisplayIndex>(150));
+    QCOMPARE(record[Entry::Rotation(15)], std::nullopt);
 }
 
 void TestRomImage::startWithoutSelectionKeepsItsByte()
@@ -169,7 +127,8 @@ void TestRomImage::startWithoutSelectionKeepsItsByte()
     rom.start = 0x00;
     RomImage image(rom.bytes());
     TitleScreenRecord record = ReadTitleScreenRecord(image, UsualRecordPlaces());
-    record.rotation.fill(3);
+    for (int number = 1; number <= EditedRotationEntries; ++number)
+        record[Entry::Rotation(number)] = 3;
     WriteTitleScreenRecord(image, UsualRecordPlaces(), record);
     QCOMPARE(image.ReadByteAt(StartSpeciesOffset), std::optional<std::uint8_t>(0x00));
     QCOMPARE(image.ReadByteAt(RotationListOffset + 14), std::optional<std::uint8_t>(0xB0));
@@ -203,13 +162,14 @@ void TestRomImage::shortAcceptedFileIsNotSaved()
     QCOMPARE(OpenRom(state, path("short.gb")), GameVersion::Red);
 
     const TitleScreenRecord record = ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces());
-    QCOMPARE(record.start, std::optional<DisplayIndex>(0));
-    QCOMPARE(record.rotation[7], std::optional<DisplayIndex>(82)); // last byte inside the file
-    QCOMPARE(record.rotation[8], std::nullopt);
+    QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(0));
+    QCOMPARE(record[Entry::Rotation(8)], std::optional<DisplayIndex>(82)); // last byte inside the file
+    QCOMPARE(record[Entry::Rotation(9)], std::nullopt);
 
     TitleScreenRecord edited = record;
-    edited.start = 5;
-    edited.rotation.fill(1);
+    edited[Entry::First()] = 5;
+    for (int number = 1; number <= EditedRotationEntries; ++number)
+        edited[Entry::Rotation(number)] = 1;
     const QString message =
         MessageOf([&] { WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), edited); });
     QVERIFY2(message.contains(QStringLiteral("too short")), qPrintable(message));
@@ -256,23 +216,6 @@ void TestRomImage::openErrors()
         QVERIFY(e.stackTrace().size() >= 2);
     }
 #endif
-}
-
-void TestRomImage::failedOpenKeepsEarlierImage()
-{
-    const RomFixture rom;
-    QVERIFY(rom.writeTo(path("a.gb")));
-    RomState state;
-    QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
-
-    QVERIFY(!MessageOf([&] { OpenRom(state, path("missing.gb")); }).isEmpty());
-    QVERIFY(state.romImage.has_value());
-    QCOMPARE(state.romImage->bytes(), rom.bytes());
-    QCOMPARE(state.romName, QString());
-
-    RomState fresh;
-    QVERIFY(!MessageOf([&] { OpenRom(fresh, path("missing.gb")); }).isEmpty());
-    QVERIFY(!fresh.romImage.has_value());
 }
 
 void TestRomImage::fileOver2GiBIsRangeError()

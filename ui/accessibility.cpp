@@ -5,24 +5,29 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QRegularExpression>
+#include <QHash>
 
-#include "document.h"
 #include "linklabel.h"
-#include "selections.h"
 #include "speciespicture.h"
+#include "texts.h"
 
 namespace
 {
 
-int RotationEntryOf(const QObject* object)
+// The entry each named list shows, as the window told it.
+QHash<const QObject*, Entry>& NamedSelectors()
 {
-    static const QRegularExpression pattern(QStringLiteral("^cmbPoke([1-9][0-9]?)$"));
-    const QRegularExpressionMatch match = pattern.match(object->objectName());
-    if (!match.hasMatch())
-        return 0;
-    const int entry = match.captured(1).toInt();
-    return entry <= RotationLength ? entry : 0;
+    static QHash<const QObject*, Entry> selectors;
+    return selectors;
+}
+
+QString SelectorName(Entry entry)
+{
+    if (entry.isFirst())
+        return Texts::EntryName(entry);
+    return QStringLiteral("Rotation entry %1 of %2")
+        .arg(entry.rotationNumber())
+        .arg(EditedRotationEntries);
 }
 
 // The selectors are enabled exactly while an image is open.
@@ -40,13 +45,13 @@ QString SelectorValue(const QComboBox* box)
 class SelectorInterface : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    SelectorInterface(QComboBox* box, const QString& name)
-        : QAccessibleWidget(box, QAccessible::ComboBox), m_name(name),
-          m_position(RotationEntryOf(box) == 0
+    SelectorInterface(QComboBox* box, Entry entry)
+        : QAccessibleWidget(box, QAccessible::ComboBox), m_name(SelectorName(entry)),
+          m_position(entry.isFirst()
                          ? QStringLiteral("The species the title screen shows first.")
                          : QStringLiteral("Entry %1 of the %2 in the title screen's rotation list.")
-                               .arg(RotationEntryOf(box))
-                               .arg(RotationLength))
+                               .arg(entry.rotationNumber())
+                               .arg(EditedRotationEntries))
     {
         // The text is the species: a change of species is a change of text.
         QObject::connect(box, &QComboBox::currentIndexChanged, box,
@@ -221,9 +226,9 @@ private:
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QComboBox")) {
-        const QString name = Accessibility::SelectorName(object);
-        if (!name.isEmpty())
-            return new SelectorInterface(static_cast<QComboBox*>(object), name);
+        const auto named = NamedSelectors().constFind(object);
+        if (named != NamedSelectors().constEnd())
+            return new SelectorInterface(static_cast<QComboBox*>(object), *named);
     } else if (className == QLatin1String("SpeciesPicture")) {
         return new PictureInterface(static_cast<SpeciesPicture*>(object));
     } else if (className == QLatin1String("LinkLabel")) {
@@ -242,15 +247,17 @@ void InstallInterfaces()
     QAccessible::installFactory(&InterfaceFor);
 }
 
-QString SelectorName(const QObject* object)
+void NameSelector(QComboBox* box, Entry entry)
 {
-    if (!qobject_cast<const QComboBox*>(object))
-        return {};
-    if (object->objectName() == QLatin1String("cmbPokeStart"))
-        return EntryName(StartSelectionPosition);
-    if (const int entry = RotationEntryOf(object))
-        return QStringLiteral("Rotation entry %1 of %2").arg(entry).arg(RotationLength);
-    return {};
+    NamedSelectors().insert(box, entry);
+    QObject::connect(box, &QObject::destroyed, [box] { NamedSelectors().remove(box); });
+    // Qt makes an interface as soon as a widget's accessible name is set, before the window
+    // can name the list: that one is of Qt's own kind and gives way to ours.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(box);
+    if (made && !dynamic_cast<SelectorInterface*>(made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        QAccessible::queryAccessibleInterface(box);
+    }
 }
 
 } // namespace Accessibility

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-class QObject;
+#include "titlescreen.h"
+
+class QComboBox;
 
 // What assistive technology is told about the program's own widgets. Nothing here changes
 // what is drawn: texts, tooltips and layout stay as a sighted user sees them.
@@ -13,8 +15,8 @@ namespace Accessibility
 // interfaces. Call once, after the application object exists.
 void InstallInterfaces();
 
-// "1st Pokémon" or "Rotation entry K of 15" for a selector, from its object name; an empty
-// string for any other object.
-QString SelectorName(const QObject* object);
+// Tells assistive technology which entry of the record a list shows: it is named by its
+// place ("1st Pokémon", "Rotation entry K of 15") and gives its species as its value.
+void NameSelector(QComboBox* box, Entry entry);
 
 } // namespace Accessibility

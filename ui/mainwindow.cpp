@@ -17,18 +17,14 @@
 #include "errorhandling.h"
 #include "pictures.h"
 #include "speciespicture.h"
+#include "texts.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
 namespace
 {
 
-const QString NoRomText = QStringLiteral("No ROM Loaded");
-const QString InvalidRomText = QStringLiteral("Invalid ROM");
 const QString FileChangedTitle = QStringLiteral("File changed");
-const QString UnknownStartText =
-    QStringLiteral("This image's code shows its first species in a way Rotalyn cannot read, so "
-                   "that entry is neither shown nor changed.");
 constexpr int StatusBarHeight = 23;
 constexpr int MaxToolTipWidth = 560;
 constexpr QPoint DesignedPosition(414, 368);
@@ -103,9 +99,12 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     ui->mnuSave->setIcon(PictureIcon(QStringLiteral("save")));
     ui->mnuQuit->setIcon(PictureIcon(QStringLiteral("quit")));
     ui->mnuAbout->setIcon(PictureIcon(QStringLiteral("about")));
-    m_rotation = {ui->cmbPoke1,  ui->cmbPoke2,  ui->cmbPoke3,  ui->cmbPoke4,  ui->cmbPoke5,
-                  ui->cmbPoke6,  ui->cmbPoke7,  ui->cmbPoke8,  ui->cmbPoke9,  ui->cmbPoke10,
-                  ui->cmbPoke11, ui->cmbPoke12, ui->cmbPoke13, ui->cmbPoke14, ui->cmbPoke15};
+    m_selectors = {ui->cmbPokeStart, ui->cmbPoke1,  ui->cmbPoke2,  ui->cmbPoke3,
+                   ui->cmbPoke4,     ui->cmbPoke5,  ui->cmbPoke6,  ui->cmbPoke7,
+                   ui->cmbPoke8,     ui->cmbPoke9,  ui->cmbPoke10, ui->cmbPoke11,
+                   ui->cmbPoke12,    ui->cmbPoke13, ui->cmbPoke14, ui->cmbPoke15};
+    for (const Entry entry : Entry::All())
+        Accessibility::NameSelector(SelectorOf(entry), entry);
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -113,9 +112,7 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
 
     // One list of names serves all sixteen selectors; an item's row is its DisplayIndex.
     QStringListModel* species = SpeciesModel(this);
-    ui->cmbPokeStart->setModel(species);
-    ui->cmbPokeStart->setCurrentIndex(-1);
-    for (QComboBox* selector : m_rotation) {
+    for (QComboBox* selector : m_selectors) {
         selector->setModel(species);
         selector->setCurrentIndex(-1);
     }
@@ -126,7 +123,7 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     ui->StatusBar1->setFixedHeight(StatusBarHeight);
     m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
                                 QString::fromUtf8(ROTALYN_COPYRIGHT));
-    m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, NoRomText);
+    m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, Texts::NoRomLoaded());
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
     setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +
@@ -136,7 +133,7 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     setAcceptDrops(true);
 
     connect(ui->cmbPokeStart, &QComboBox::currentIndexChanged, this, &TfrmMain::ShowStartPicture);
-    for (QComboBox* selector : AllSelectors())
+    for (QComboBox* selector : m_selectors)
         selector->installEventFilter(this);
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
@@ -152,6 +149,7 @@ void TfrmMain::mnuOpenClick()
 {
     Dialogs::OpenFileRequest request;
     request.objectName = QStringLiteral("OpenRomDialog1");
+    // Fixed texts, as Texts has them.
     request.title = QStringLiteral("Open Pokémon Red or Blue ROM...");
     request.filter = QStringLiteral("Gameboy ROMs (*.gb,*.gbc)|*.gb;*.gbc");
     if (!m_chosenPath.isEmpty())
@@ -203,18 +201,16 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::OpenRomFile(const QString& fileName)
 {
-    const GameVersion version = OpenRom(m_state, fileName);
-    if (version == GameVersion::Unrecognised) {
+    if (OpenRom(m_state, fileName) == GameVersion::Unrecognised)
         Reject();
-        throw AbortError();
-    }
-    Accept();
+    else
+        Accept();
 }
 
 void TfrmMain::Accept()
 {
     m_toolTips.fill(QString());
-    m_romPanel->setText(m_state.romName);
+    m_romPanel->setText(m_state.romName());
     DescribeOpenFile();
     SetEditingEnabled(true);
     LoadData();
@@ -225,14 +221,15 @@ void TfrmMain::Reject()
     Dialogs::ShowMessage(
         this, {.icon = QMessageBox::Warning,
                .title = QStringLiteral("Warning"),
-               .text = QStringLiteral("Invalid ROM.\r\nPlease select a Pokémon Red or Blue ROM.")});
+               .text = Texts::InvalidRomLine() + QStringLiteral("\r\n") +
+                       Texts::SelectRedOrBlueLine()});
 
-    m_romPanel->setText(InvalidRomText);
+    m_romPanel->setText(Texts::InvalidRomPanel());
     m_romPanel->setToolTip(QString());
     m_romPanel->setAccessibleDescription(QString());
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
-    for (QComboBox* selector : AllSelectors())
+    for (QComboBox* selector : m_selectors)
         selector->setCurrentIndex(-1);
     ShowStartPicture();
 }
@@ -240,8 +237,9 @@ void TfrmMain::Reject()
 void TfrmMain::DescribeOpenFile()
 {
     const QString path = QDir::toNativeSeparators(m_state.path);
-    QStringList lines{QStringLiteral("Saves to ") + path, DescribeRecordPlaces(m_state.layout),
-                      DescribeKeptEntry(*m_state.romImage, m_state.layout)};
+    QStringList lines{QStringLiteral("Saves to ") + path,
+                      Texts::DescribeRecordPlaces(m_state.layout),
+                      Texts::DescribeKeptEntry(*m_state.romImage, m_state.layout)};
     // A screen reader hears the plain text, and announces its change.
     m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
     // A long path is cut in its middle, so that the file's name stays in sight.
@@ -255,53 +253,42 @@ void TfrmMain::SetEditingEnabled(bool enabled)
 {
     // Where the image's code does not say where its first species is, that list stays
     // disabled and tells why.
-    const bool startKnown = enabled && m_state.layout.record && m_state.layout.record->start;
+    const bool startKnown = enabled && m_state.firstSpeciesKnown();
+    QComboBox* const start = SelectorOf(Entry::First());
     // Disabling runs the enabling order backwards, as the menu entry leads both ways.
     if (enabled) {
         ui->Label1->setEnabled(startKnown);
         ui->mnuSave->setEnabled(true);
-        for (QComboBox* selector : m_rotation)
-            selector->setEnabled(true);
-        ui->cmbPokeStart->setEnabled(startKnown);
+        for (int number = 1; number <= EditedRotationEntries; ++number)
+            SelectorOf(Entry::Rotation(number))->setEnabled(true);
+        start->setEnabled(startKnown);
         ui->btnRandom->setEnabled(true);
     } else {
         ui->mnuSave->setEnabled(false);
-        for (QComboBox* selector : m_rotation)
-            selector->setEnabled(false);
-        ui->cmbPokeStart->setEnabled(false);
+        for (int number = 1; number <= EditedRotationEntries; ++number)
+            SelectorOf(Entry::Rotation(number))->setEnabled(false);
+        start->setEnabled(false);
         ui->btnRandom->setEnabled(false);
         ui->Label1->setEnabled(false);
     }
-    ui->cmbPokeStart->setToolTip(enabled && !startKnown ? UnknownStartText : QString());
-    ui->cmbPokeStart->setAccessibleDescription(enabled && !startKnown ? UnknownStartText
-                                                                      : QString());
+    const QString why = enabled && !startKnown ? Texts::FirstSpeciesUnknown() : QString();
+    start->setToolTip(why);
+    start->setAccessibleDescription(why);
 }
 
 void TfrmMain::LoadData()
 {
+    // A byte that names no species shows no item, so that a save keeps it as it is.
     const TitleScreenRecord record =
         ReadTitleScreenRecord(*m_state.romImage, *m_state.layout.record);
-    // A byte that names no species shows no item, so that a save keeps it as it is.
-    ui->cmbPokeStart->setCurrentIndex(record.start.value_or(-1));
-    for (int k = 0; k < RotationLength; ++k) {
-        if (record.rotation[k])
-            m_state.selections[k] = *record.rotation[k];
-        m_rotation[k]->setCurrentIndex(record.rotation[k].value_or(-1));
-    }
+    for (const Entry entry : Entry::All())
+        SelectorOf(entry)->setCurrentIndex(record[entry].value_or(-1));
     ShowStartPicture();
-}
-
-std::array<QComboBox*, 16> TfrmMain::AllSelectors() const
-{
-    std::array<QComboBox*, 16> all{};
-    std::copy(m_rotation.begin(), m_rotation.end(), all.begin());
-    all[StartSelectionPosition] = ui->cmbPokeStart;
-    return all;
 }
 
 void TfrmMain::ShowStartPicture()
 {
-    const std::optional<DisplayIndex> index = ShownIn(ui->cmbPokeStart);
+    const std::optional<DisplayIndex> index = ShownIn(SelectorOf(Entry::First()));
     if (!m_state.romImage || !index) {
         ui->imgPokeStart->SetPicture(std::nullopt, QString());
         return;
@@ -328,9 +315,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     // Made when asked for: a picture for every selector at each open would cost more
     // than the open itself.
     if (event->type() == QEvent::ToolTip) {
-        // A first species with no known place keeps the tooltip that says so.
+        // A first species with no known place keeps the tooltip that says why.
         auto* selector = qobject_cast<QComboBox*>(watched);
-        if (selector && (selector != ui->cmbPokeStart || selector->toolTip() != UnknownStartText))
+        if (selector &&
+            (selector != SelectorOf(Entry::First()) || m_state.firstSpeciesKnown()))
             selector->setToolTip(PictureToolTipOf(selector));
     }
     return QMainWindow::eventFilter(watched, event);
@@ -341,12 +329,11 @@ void TfrmMain::mnuSaveClick()
     SaveChanges();
 }
 
-ShownRecord TfrmMain::Shown() const
+TitleScreenRecord TfrmMain::Shown() const
 {
-    ShownRecord shown{};
-    const std::array<QComboBox*, 16> selectors = AllSelectors();
-    for (std::size_t position = 0; position < selectors.size(); ++position)
-        shown[position] = ShownIn(selectors[position]);
+    TitleScreenRecord shown;
+    for (const Entry entry : Entry::All())
+        shown[entry] = ShownIn(SelectorOf(entry));
     return shown;
 }
 
@@ -356,7 +343,7 @@ class TfrmMain::SaveBoxes : public SaveQuestions
 public:
     explicit SaveBoxes(QWidget* window) : m_window(window) {}
 
-    bool WriteIntoChangedFile(const QString& path, const std::vector<int>& conflicts) override
+    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts) override
     {
         QString text = QStringLiteral("The file \"%1\" has changed on disk since it was opened.\n\n"
                                       "Write the title screen choices you changed into the file "
@@ -365,15 +352,16 @@ public:
                            .arg(QDir::toNativeSeparators(path));
         if (!conflicts.empty())
             text += QLatin1String("\n");
-        for (int position : conflicts)
+        for (const Entry entry : conflicts)
             text += QStringLiteral("\n%1 was changed on disk too; your choice will replace it.")
-                        .arg(EntryName(position));
+                        .arg(Texts::EntryName(entry));
         return Ask(FileChangedTitle, text, QMessageBox::Yes);
     }
 
     bool SaveUniformRotation(std::uint8_t byte) override
     {
-        const QString text = UniformRotationWarning(byte) + QStringLiteral("\n\nSave anyway?");
+        const QString text =
+            Texts::UniformRotationWarning(byte) + QStringLiteral("\n\nSave anyway?");
         return Ask(QStringLiteral("Warning"), text, QMessageBox::No);
     }
 
@@ -404,7 +392,7 @@ void TfrmMain::SaveChanges()
         Dialogs::ShowMessage(
             this,
             {.icon = QMessageBox::Warning, .title = FileChangedTitle, .text = refusal.message()});
-        throw AbortError();
+        return;
     }
     if (!plan)
         return;
@@ -415,7 +403,7 @@ void TfrmMain::SaveChanges()
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
-                                .text = QStringLiteral("Title screen data saved successfully!")});
+                                .text = Texts::SavedSuccessfully()});
 }
 
 void TfrmMain::btnRandomClick()
@@ -425,12 +413,14 @@ void TfrmMain::btnRandomClick()
 
 void TfrmMain::Randomise()
 {
-    DrawSelections(m_state.generator, m_state.selections);
-    for (int k = 0; k < RotationLength; ++k)
-        m_rotation[k]->setCurrentIndex(m_state.selections[k]);
-    // A first species with no known place is never shown, so never drawn into its list.
-    if (ui->cmbPokeStart->isEnabled())
-        ui->cmbPokeStart->setCurrentIndex(m_state.selections[StartSelectionPosition]);
+    if (!m_state.layout.record)
+        return;
+    // All sixteen are drawn before any list changes; the first species' list changes last.
+    const TitleScreenRecord drawn = DrawnRecord(m_state.generator, *m_state.layout.record);
+    for (int number = 1; number <= EditedRotationEntries; ++number)
+        SelectorOf(Entry::Rotation(number))->setCurrentIndex(*drawn[Entry::Rotation(number)]);
+    if (drawn[Entry::First()])
+        SelectorOf(Entry::First())->setCurrentIndex(*drawn[Entry::First()]);
 }
 
 void TfrmMain::mnuQuitClick()

@@ -49,14 +49,15 @@ private:
     void Randomise();
 
     class SaveBoxes;
-    ShownRecord Shown() const;
+    // What the sixteen lists show.
+    TitleScreenRecord Shown() const;
 
     void Accept();
     void Reject();
     void SetEditingEnabled(bool enabled);
     // The right panel's tooltip: which file Save ROM... writes, and the 16th entry it keeps.
     void DescribeOpenFile();
-    std::array<QComboBox*, 16> AllSelectors() const;
+    QComboBox* SelectorOf(Entry entry) const { return m_selectors[entry.index()]; }
     // The banner shows the start species' picture, each selector's tooltip its own species'
     // picture, read from the open image.
     void ShowStartPicture();
@@ -65,7 +66,8 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     RomState& m_state;
     TfrmAbout* m_about = nullptr;
-    std::array<QComboBox*, RotationLength> m_rotation{};
+    // The list of each entry of the record.
+    std::array<QComboBox*, Entry::Count> m_selectors{};
     QLabel* m_copyrightPanel = nullptr;
     QLabel* m_romPanel = nullptr;
     // The tooltips of the open image, made when first needed.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "codeform.h"
+#include "cartridge.h"
 #include "layout.h"
 
 namespace
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!layout.record)
         return 0;
     const RecordPlaces& places = *layout.record;
-    if (!layout.recordFromCode) {
+    if (layout.recordSource != RecordSource::Code) {
         if (places != UsualRecordPlaces() || HeaderChecksumIsRight(image))
             Fail("the usual places for a cartridge, or other places for a hand-made image");
         return 0;

@@ -16,7 +16,7 @@
 #include <QByteArray>
 
 #include "../codefixture.h"
-#include "codeform.h"
+#include "cartridge.h"
 #include "frontpicture.h"
 
 namespace

@@ -9,10 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "codeform.h"
+#include "cartridge.h"
 #include "document.h"
 #include "error.h"
-#include "titlescreen.h"
 
 namespace
 {
@@ -41,7 +40,7 @@ bool IsRecordOffset(const RecordPlaces& places, std::int64_t offset)
 class Yes : public SaveQuestions
 {
 public:
-    bool WriteIntoChangedFile(const QString&, const std::vector<int>&) override { return true; }
+    bool WriteIntoChangedFile(const QString&, const std::vector<Entry>&) override { return true; }
     bool SaveUniformRotation(std::uint8_t) override { return true; }
 };
 
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (letter && handMade && version == GameVersion::Unrecognised)
         Fail("a hand-made image was refused");
     if (version == GameVersion::Unrecognised) {
-        if (state.romImage || !state.romName.isEmpty())
+        if (state.romImage || !state.romName().isEmpty())
             Fail("an unrecognised file left an image or a name");
         return 0;
     }
@@ -82,24 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the image differs from the file");
 
     const RecordPlaces places = *state.layout.record;
-    if (state.layout.recordFromCode &&
+    if (state.layout.recordSource == RecordSource::Code &&
         (places.kept() >= input.size() || (places.start && *places.start >= input.size())))
         Fail("the record was found outside the image");
 
-    // Positions the input's last byte marks keep what was read; the others take a draw.
+    // Entries the input's last byte marks keep what was read; the others take a draw.
     const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage, places);
-    DrawSelections(state.generator, state.selections);
+    const TitleScreenRecord drawn = DrawnRecord(state.generator, places);
     const unsigned keep = size ? data[size - 1] : 0u;
     TitleScreenRecord edited = read;
     if (keep & 1u)
-        edited.start = state.selections[StartSelectionPosition];
-    for (int k = 0; k < RotationLength; ++k)
-        if (!read.rotation[k] || (keep >> (k % 8)) & 1u)
-            edited.rotation[k] = state.selections[k];
+        edited[Entry::First()] = drawn[Entry::First()];
+    for (int number = 1; number <= EditedRotationEntries; ++number) {
+        const Entry entry = Entry::Rotation(number);
+        if (!read[entry] || (keep >> ((number - 1) % 8)) & 1u)
+            edited[entry] = drawn[entry];
+    }
 
     try {
         Yes yes;
-        const std::optional<SavePlan> plan = PlanSave(state, ShownFrom(edited), yes);
+        const std::optional<SavePlan> plan = PlanSave(state, edited, yes);
         if (!plan)
             Fail("a save answered yes throughout did not go ahead");
         CommitSave(state, *plan);
@@ -123,11 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype i = 0; i < saved.size(); ++i)
         if (saved[i] != input[i] && !IsRecordOffset(places, i))
             Fail("the save changed a byte outside the record");
-    if (places.start && edited.start &&
-        FindDisplayIndex(std::uint8_t(saved[qsizetype(*places.start)])) != edited.start)
-        Fail("the start byte is not the chosen species");
-    for (int k = 0; k < RotationLength; ++k)
-        if (FindDisplayIndex(std::uint8_t(saved[qsizetype(places.rotation + k)])) != edited.rotation[k])
-            Fail("a rotation byte is not the chosen species");
+    for (const Entry entry : Entry::All()) {
+        const std::optional<std::int64_t> offset = places.OffsetOf(entry);
+        if (offset && edited[entry] &&
+            FindDisplayIndex(std::uint8_t(saved[qsizetype(*offset)])) != edited[entry])
+            Fail("a record byte is not the chosen species");
+    }
     return 0;
 }

@@ -1,0 +1,33 @@
+#include "cartridge.h"
+
+namespace
+{
+
+constexpr std::int64_t HeaderFirst = 0x134;
+
+} // namespace
+
+std::optional<std::int64_t> FileOffsetOf(int bank, std::int64_t address)
+{
+    if (address < 0 || address >= 2 * BankSize || bank < 0)
+        return std::nullopt;
+    if (address < BankSize)
+        return address;
+    if (bank == 0)
+        return std::nullopt;
+    return bank * BankSize + (address - BankSize);
+}
+
+std::uint8_t HeaderChecksumOf(std::span<const std::uint8_t> image)
+{
+    std::uint8_t x = 0;
+    for (std::int64_t i = HeaderFirst; i < HeaderChecksumOffset; ++i)
+        x = static_cast<std::uint8_t>(x - image[std::size_t(i)] - 1);
+    return x;
+}
+
+bool HeaderChecksumIsRight(std::span<const std::uint8_t> image)
+{
+    return image.size() > std::size_t(HeaderChecksumOffset) &&
+           HeaderChecksumOf(image) == image[std::size_t(HeaderChecksumOffset)];
+}

@@ -1,0 +1,194 @@
+#include "texts.h"
+
+#include <QDir>
+
+#include "document.h"
+
+namespace
+{
+
+QString Quoted(const QString& path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+} // namespace
+
+namespace Texts
+{
+
+QString NoRomLoaded()
+{
+    return QStringLiteral("No ROM Loaded");
+}
+
+QString InvalidRomPanel()
+{
+    return QStringLiteral("Invalid ROM");
+}
+
+QString InvalidRomLine()
+{
+    return QStringLiteral("Invalid ROM.");
+}
+
+QString SelectRedOrBlueLine()
+{
+    return QStringLiteral("Please select a Pokémon Red or Blue ROM.");
+}
+
+QString SavedSuccessfully()
+{
+    return QStringLiteral("Title screen data saved successfully!");
+}
+
+QString UnableToOpen(const QString& fileName)
+{
+    return QStringLiteral("Unable to open file ") + Quoted(fileName);
+}
+
+QString UnableToCreate(const QString& fileName)
+{
+    return QStringLiteral("Unable to create file ") + Quoted(fileName);
+}
+
+QString StreamReadError()
+{
+    return QStringLiteral("Stream read error");
+}
+
+QString StreamWriteError()
+{
+    return QStringLiteral("Stream write error");
+}
+
+QString RangeCheckError()
+{
+    return QStringLiteral("Range check error");
+}
+
+QString HexByte(std::uint8_t byte)
+{
+    return QStringLiteral("0x") +
+           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+QString HexOffset(std::int64_t offset)
+{
+    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+}
+
+QString SpeciesOrByte(std::uint8_t byte)
+{
+    if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))
+        return SpeciesNameOf(*index);
+    return QStringLiteral("the byte ") + HexByte(byte);
+}
+
+QString EntryName(Entry entry)
+{
+    if (entry.isFirst())
+        return QStringLiteral("1st Pokémon");
+    return QStringLiteral("Rotation entry %1").arg(entry.rotationNumber());
+}
+
+QString WhyUnrecognised(const RomImage& image)
+{
+    const std::optional<std::uint8_t> letter = image.ReadByteAt(VersionByteOffset);
+    if (!letter)
+        return QStringLiteral("The file has %1 bytes, too few to hold the version letter at "
+                              "%2.")
+            .arg(image.size())
+            .arg(HexOffset(VersionByteOffset));
+    if (*letter != 'R' && *letter != 'B')
+        return QStringLiteral("Its byte at %1 is %2, where Pokémon Red has \"R\" and Pokémon "
+                              "Blue \"B\".")
+            .arg(HexOffset(VersionByteOffset), HexByte(*letter));
+    return QStringLiteral("It is a real cartridge, but its code does not say where its title "
+                          "screen data is.");
+}
+
+QString TooShortToSave(std::int64_t size, std::int64_t needed)
+{
+    return QStringLiteral("This file is too short to hold the title screen data (%1 bytes, at "
+                          "least %2 are needed), so it was not saved")
+        .arg(size)
+        .arg(needed);
+}
+
+namespace
+{
+
+const QString FirstSpeciesUnreadable =
+    QStringLiteral("This image's code shows its first species in a way Rotalyn cannot read");
+
+} // namespace
+
+QString FirstSpeciesUnknown()
+{
+    return FirstSpeciesUnreadable + QStringLiteral(", so that entry is neither shown nor changed.");
+}
+
+QString FirstSpeciesCannotBeSet()
+{
+    return FirstSpeciesUnreadable + QStringLiteral(", so that entry cannot be set.");
+}
+
+QString UniformRotationWarning(std::uint8_t byte)
+{
+    return QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
+                          "entry, which is kept as the file holds it, is %1 too.\n\n"
+                          "The game's title screen then stops and never reaches its menu.")
+        .arg(SpeciesOrByte(byte));
+}
+
+QString NoLongerEditable(const QString& path)
+{
+    return QStringLiteral("The file %1 is no longer a Pokémon Red or Blue ROM that holds the "
+                          "title screen data, so nothing was saved.")
+        .arg(Quoted(path));
+}
+
+QString RecordMoved(const QString& path)
+{
+    return QStringLiteral("The title screen data of the file %1 is no longer where it was when "
+                          "the file was read, so nothing was saved.")
+        .arg(Quoted(path));
+}
+
+QString DescribeRecordPlaces(const Layout& layout)
+{
+    if (!layout.record)
+        return QStringLiteral("Its code does not say where its title screen data is.");
+    const RecordPlaces& places = *layout.record;
+    if (layout.recordSource == RecordSource::UsualPlaces)
+        return QStringLiteral("It holds no code that says where its title screen data is; the "
+                              "data is read and written at the usual places.");
+    const QString rotation =
+        QStringLiteral("the rotation list at %1").arg(HexOffset(places.rotation));
+    if (!places.start)
+        return QStringLiteral("Its code keeps %1; it shows its first species in a way that "
+                              "cannot be read, so that entry is neither shown nor changed.")
+            .arg(rotation);
+    if (places == UsualRecordPlaces())
+        return QStringLiteral("Its title screen data is where the retail games keep it.");
+    return QStringLiteral("Its code keeps its title screen data elsewhere than the retail games: "
+                          "the first species at %1 and %2.")
+        .arg(HexOffset(*places.start), rotation);
+}
+
+QString DescribeKeptEntry(const RomImage& image, const Layout& layout)
+{
+    const std::optional<std::uint8_t> kept =
+        layout.record ? image.ReadByteAt(layout.record->kept()) : std::nullopt;
+    if (!kept)
+        return QStringLiteral("The file ends before the rotation list's 16th entry.");
+    if (const std::optional<DisplayIndex> index = FindDisplayIndex(*kept))
+        return QStringLiteral("The rotation list's 16th entry, %1, is kept as the file holds it.")
+            .arg(SpeciesNameOf(*index));
+    return QStringLiteral("The rotation list's 16th entry is kept as the file holds it; its "
+                          "byte, %1, names no species.")
+        .arg(HexByte(*kept));
+}
+
+} // namespace Texts

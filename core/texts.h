@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+class RomImage;
+class Entry;
+struct Layout;
+
+// What the program tells its users, in the window and on the command line alike. Texts
+// marked fixed are the program's words since its first release, quoted by its users and
+// their guides: they are never reworded.
+namespace Texts
+{
+
+// Fixed.
+QString NoRomLoaded();
+QString InvalidRomPanel();
+// The warning about a file that is not Red or Blue, as its two lines.
+QString InvalidRomLine();
+QString SelectRedOrBlueLine();
+QString SavedSuccessfully();
+QString UnableToOpen(const QString& fileName);
+QString UnableToCreate(const QString& fileName);
+QString StreamReadError();
+QString StreamWriteError();
+QString RangeCheckError();
+
+// A byte as 0x followed by two upper-case hex digits.
+QString HexByte(std::uint8_t byte);
+// A file offset in hex, as "0x4399".
+QString HexOffset(std::int64_t offset);
+// A species' name, or "the byte 0xNN" for a byte that names none.
+QString SpeciesOrByte(std::uint8_t byte);
+// "1st Pokémon" or "Rotation entry K".
+QString EntryName(Entry entry);
+
+// Which check an image failed, after the fixed lines; for a user who needs more.
+QString WhyUnrecognised(const RomImage& image);
+QString TooShortToSave(std::int64_t size, std::int64_t needed);
+// Where the first species cannot be read from the image's code.
+QString FirstSpeciesUnknown();
+QString FirstSpeciesCannotBeSet();
+
+// Why a save that makes the whole rotation list one species is stopped first.
+QString UniformRotationWarning(std::uint8_t byte);
+// A file changed by another program that no longer takes the record where it was.
+QString NoLongerEditable(const QString& path);
+QString RecordMoved(const QString& path);
+
+// Where the record is, said plainly when it is not where the retail games keep it.
+QString DescribeRecordPlaces(const Layout& layout);
+// The rotation list's 16th entry, which is kept as the file holds it.
+QString DescribeKeptEntry(const RomImage& image, const Layout& layout);
+
+} // namespace Texts
