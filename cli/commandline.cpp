@@ -30,6 +30,17 @@ const QStringList QtFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount
                           QStringLiteral("nograb"), QStringLiteral("dograb"),
                           QStringLiteral("sync")};
 
+// The name of one of Qt's window options ("platform" for -platform, --platform or
+// -platform=x); an empty string for any other argument.
+QString QtWindowOption(const QString& argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+        return {};
+    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
+                             .section(QLatin1Char('='), 0, 0);
+    return QtValueOptions.contains(name) || QtFlags.contains(name) ? name : QString();
+}
+
 // The arguments that are neither Qt's window options nor their values; nothing where an
 // argument is an option of ours.
 std::optional<QStringList> WindowArguments(const QStringList& arguments)
@@ -45,15 +56,11 @@ std::optional<QStringList> WindowArguments(const QStringList& arguments)
             files << argument;
             continue;
         }
-        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
-                                 .section(QLatin1Char('='), 0, 0);
-        if (QtValueOptions.contains(name)) {
-            if (!argument.contains(QLatin1Char('=')))
-                ++i;
-            continue;
-        }
-        if (!QtFlags.contains(name))
+        const QString option = QtWindowOption(argument);
+        if (option.isEmpty())
             return std::nullopt;
+        if (QtValueOptions.contains(option) && !argument.contains(QLatin1Char('=')))
+            ++i;
     }
     return files;
 }
@@ -62,16 +69,9 @@ std::optional<QStringList> WindowArguments(const QStringList& arguments)
 // there is none.
 QString WindowOptionIn(const QStringList& arguments)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--"))
-            break;
-        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
-            continue;
-        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
-                                 .section(QLatin1Char('='), 0, 0);
-        if (QtValueOptions.contains(name) || QtFlags.contains(name))
-            return argument.section(QLatin1Char('='), 0, 0);
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
+        if (!QtWindowOption(arguments[i]).isEmpty())
+            return arguments[i].section(QLatin1Char('='), 0, 0);
     }
     return {};
 }
@@ -103,9 +103,9 @@ public:
     bool SaveUniformRotation(std::uint8_t byte) override
     {
         if (!m_force)
-            refusal =
-                Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
-                QStringLiteral(" Nothing was written; --force saves anyway.");
+            refusal = Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"),
+                                                                  QStringLiteral(" ")) +
+                      QStringLiteral(" Nothing was written; --force saves anyway.");
         return m_force;
     }
 
@@ -169,8 +169,7 @@ void Show(const RomState& state, QTextStream& out)
         out << (entry.isFirst() ? QStringLiteral("first") : QString::number(entry.rotationNumber()))
             << ": " << (offset ? EntryText(image.ReadByteAt(*offset)) : unknown) << '\n';
     }
-    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept()))
-        << " (kept)\n";
+    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept())) << " (kept)\n";
 }
 
 struct Request {
@@ -197,8 +196,8 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     RomState state;
     QString refusal;
     if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {
-        err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine()
-            << ' ' << refusal << '\n';
+        err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine() << ' '
+            << refusal << '\n';
         return Failed;
     }
     if (request.show) {
@@ -207,9 +206,8 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     }
 
     const RecordPlaces& places = *state.layout.record;
-    TitleScreenRecord chosen = request.randomise
-                                   ? DrawnRecord(state.generator, places)
-                                   : ReadTitleScreenRecord(*state.romImage, places);
+    TitleScreenRecord chosen = request.randomise ? DrawnRecord(state.generator, places)
+                                                 : ReadTitleScreenRecord(*state.romImage, places);
     for (const Setting& setting : request.settings) {
         if (!places.OffsetOf(setting.entry)) {
             err << "rotalyn: " << Texts::FirstSpeciesCannotBeSet() << '\n';

@@ -19,8 +19,8 @@ QString RotalynError::messageWithReason() const
     if (m_reason.isEmpty())
         return m_message;
     // A message that is a whole sentence takes its cause as another one.
-    return m_message + (m_message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ")
-                                                              : QStringLiteral(": ")) +
+    return m_message +
+           (m_message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(": ")) +
            m_reason;
 }
 

@@ -117,12 +117,11 @@ void RomImage::LoadRomImage(const QString& fileName)
         got += n;
     }
     if (got != size)
-        throw RotalynError(Texts::StreamReadError(),
-                           file.error() != QFileDevice::NoError
-                               ? file.errorString()
-                               : QStringLiteral("the file ended after %1 of its %2 bytes")
-                                     .arg(got)
-                                     .arg(size));
+        throw RotalynError(
+            Texts::StreamReadError(),
+            file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("the file ended after %1 of its %2 bytes").arg(got).arg(size));
     m_bytes = std::move(data);
 }
 

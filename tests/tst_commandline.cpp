@@ -15,8 +15,8 @@
 #include "romfixture.h"
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -390,14 +390,14 @@ void TestCommandLine::patchTargets_data()
     QTest::newRow("empty") << QString() << 2
                            << QStringLiteral("--patch needs a file name, or - for standard output.")
                            << QString();
-    QTest::newRow("empty, joined") << QStringLiteral("=") << 2
-                                   << QStringLiteral("--patch needs a file name") << QString();
+    QTest::newRow("empty, joined")
+        << QStringLiteral("=") << 2 << QStringLiteral("--patch needs a file name") << QString();
     QTest::newRow("the image") << QStringLiteral("@a.gb") << 2 << itself << "image";
     QTest::newRow("the image, spelled otherwise")
         << QStringLiteral("@./sub/../a.gb") << 2 << itself << "image";
     QTest::newRow("a link to the image") << QStringLiteral("@link.gb") << 2 << itself << "link";
-    QTest::newRow("a hard link to the image") << QStringLiteral("@hard.gb") << 2 << itself
-                                              << "image";
+    QTest::newRow("a hard link to the image")
+        << QStringLiteral("@hard.gb") << 2 << itself << "image";
     QTest::newRow("standard output") << QStringLiteral("-") << 0 << QString() << "output";
     QTest::newRow("a FIFO with a reader") << QStringLiteral("@pipe") << 0 << QString() << "fifo";
     QTest::newRow("an existing file") << QStringLiteral("@old.ips") << 0 << QString() << "patch";
@@ -426,8 +426,7 @@ void TestCommandLine::patchTargets()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(image, m_dir->filePath(QStringLiteral("link.gb"))));
     QVERIFY(::link(QFile::encodeName(image).constData(),
-                   QFile::encodeName(m_dir->filePath(QStringLiteral("hard.gb"))).constData()) ==
-            0);
+                   QFile::encodeName(m_dir->filePath(QStringLiteral("hard.gb"))).constData()) == 0);
     const QString old = write(QStringLiteral("old.ips"), RomFixture{.size = 40});
     const QString fifo = m_dir->filePath(QStringLiteral("pipe"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
@@ -439,7 +438,7 @@ void TestCommandLine::patchTargets()
 
     QStringList arguments{QStringLiteral("--set"), QStringLiteral("first=mew")};
     arguments << (target == QLatin1String("=") ? QStringList{QStringLiteral("--patch=")}
-                                                : QStringList{QStringLiteral("--patch"), target});
+                                               : QStringList{QStringLiteral("--patch"), target});
     const Run run = Rotalyn(arguments << image);
     QCOMPARE(run.status, status);
     if (message.isEmpty())
@@ -467,14 +466,14 @@ void TestCommandLine::patchTargets()
     QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
     if (afterwards != QLatin1String("patch"))
         QCOMPARE(ReadWholeFile(old), RomFixture{.size = 40}.bytes());
-    QStringList expected{QStringLiteral("a.gb"), QStringLiteral("hard.gb"),
+    QStringList expected{QStringLiteral("a.gb"),    QStringLiteral("hard.gb"),
                          QStringLiteral("link.gb"), QStringLiteral("old.ips"),
-                         QStringLiteral("pipe"), QStringLiteral("sub")};
+                         QStringLiteral("pipe"),    QStringLiteral("sub")};
     if (target.endsWith(QLatin1String("new.ips")) && status == 0)
         expected << QStringLiteral("new.ips");
     expected.sort();
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                           QDir::Name),
+    QCOMPARE(QDir(m_dir->path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
              expected);
 #else
     QSKIP("FIFOs and hard links by POSIX calls");
@@ -485,7 +484,8 @@ void TestCommandLine::failuresNameTheirCause_data()
 {
     QTest::addColumn<QStringList>("arguments"); // @ stands for the test's folder
     QTest::addColumn<QString>("message");
-    const QString invalid = QStringLiteral("Invalid ROM. Please select a Pokémon Red or Blue ROM. ");
+    const QString invalid =
+        QStringLiteral("Invalid ROM. Please select a Pokémon Red or Blue ROM. ");
     QTest::newRow("missing file")
         << QStringList{QStringLiteral("--show"), QStringLiteral("@missing.gb")}
         << QStringLiteral("Unable to open file \"@missing.gb\": No such file or directory");

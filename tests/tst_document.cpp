@@ -82,8 +82,8 @@ private:
     void open(const RomFixture& rom)
     {
         QVERIFY(rom.writeTo(m_file));
-        QCOMPARE(OpenRom(m_state, m_file), rom.version == 'B' ? GameVersion::Blue
-                                                              : GameVersion::Red);
+        QCOMPARE(OpenRom(m_state, m_file),
+                 rom.version == 'B' ? GameVersion::Blue : GameVersion::Red);
     }
     TitleScreenRecord shown() const
     {

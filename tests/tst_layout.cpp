@@ -199,7 +199,7 @@ void TestLayout::movedRecordIsReadAndWrittenThere()
     RomImage image(rom.bytes());
     const RecordPlaces places = *FindLayout(image.span()).record;
     TitleScreenRecord record = ReadTitleScreenRecord(image, places);
-    QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(3));         // Charmander, 0xB0
+    QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(3));       // Charmander, 0xB0
     QCOMPARE(record[Entry::Rotation(1)], std::optional<DisplayIndex>(24));  // Pikachu
     QCOMPARE(record[Entry::Rotation(15)], std::optional<DisplayIndex>(32)); // Nidorino
 

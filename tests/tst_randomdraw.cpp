@@ -107,9 +107,8 @@ void TestRandomDraw::lastSpeciesIsNeverDrawn()
 void TestRandomDraw::firstPressAsARecord()
 {
     // The first press puts Blastoise first and Farfetch'd ... Vaporeon in the rotation.
-    const std::array<DisplayIndex, EditedRotationEntries> rotation{82, 88, 107, 126, 90, 128, 81,
-                                                                   127, 63, 93,  96, 57, 65,  44,
-                                                                   133};
+    const std::array<DisplayIndex, EditedRotationEntries> rotation{
+        82, 88, 107, 126, 90, 128, 81, 127, 63, 93, 96, 57, 65, 44, 133};
     RandomGenerator generator;
     const TitleScreenRecord record = DrawnRecord(generator, UsualRecordPlaces());
     QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(8));

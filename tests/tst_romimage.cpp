@@ -163,7 +163,8 @@ void TestRomImage::shortAcceptedFileIsNotSaved()
 
     const TitleScreenRecord record = ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces());
     QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(0));
-    QCOMPARE(record[Entry::Rotation(8)], std::optional<DisplayIndex>(82)); // last byte inside the file
+    QCOMPARE(record[Entry::Rotation(8)],
+             std::optional<DisplayIndex>(82)); // last byte inside the file
     QCOMPARE(record[Entry::Rotation(9)], std::nullopt);
 
     TitleScreenRecord edited = record;

@@ -145,8 +145,7 @@ void TestSpecies::everyListedNameIsFound()
     // Ignoring case, spaces and punctuation must not make two names one.
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
         QCOMPARE(FindSpeciesByName(SpeciesNameOf(index)), index);
-        QCOMPARE(FindSpeciesByName(SpeciesNameOf(index).toUpper().remove(QLatin1Char(' '))),
-                 index);
+        QCOMPARE(FindSpeciesByName(SpeciesNameOf(index).toUpper().remove(QLatin1Char(' '))), index);
     }
 }
 

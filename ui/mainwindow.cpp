@@ -123,7 +123,8 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     ui->StatusBar1->setFixedHeight(StatusBarHeight);
     m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
                                 QString::fromUtf8(ROTALYN_COPYRIGHT));
-    m_romPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, Texts::NoRomLoaded());
+    m_romPanel =
+        AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, Texts::NoRomLoaded());
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
     setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +
@@ -218,11 +219,10 @@ void TfrmMain::Accept()
 
 void TfrmMain::Reject()
 {
-    Dialogs::ShowMessage(
-        this, {.icon = QMessageBox::Warning,
-               .title = QStringLiteral("Warning"),
-               .text = Texts::InvalidRomLine() + QStringLiteral("\r\n") +
-                       Texts::SelectRedOrBlueLine()});
+    Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
+                                .title = QStringLiteral("Warning"),
+                                .text = Texts::InvalidRomLine() + QStringLiteral("\r\n") +
+                                        Texts::SelectRedOrBlueLine()});
 
     m_romPanel->setText(Texts::InvalidRomPanel());
     m_romPanel->setToolTip(QString());
@@ -317,8 +317,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         // A first species with no known place keeps the tooltip that says why.
         auto* selector = qobject_cast<QComboBox*>(watched);
-        if (selector &&
-            (selector != SelectorOf(Entry::First()) || m_state.firstSpeciesKnown()))
+        if (selector && (selector != SelectorOf(Entry::First()) || m_state.firstSpeciesKnown()))
             selector->setToolTip(PictureToolTipOf(selector));
     }
     return QMainWindow::eventFilter(watched, event);
