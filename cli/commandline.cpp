@@ -7,9 +7,17 @@
 
 #include "document.h"
 #include "ips.h"
+#include "outputfile.h"
 #include "platform.h"
 #include "texts.h"
 #include "version.h"
+
+#ifdef ROTALYN_HAS_PREVIEW
+#include <QBuffer>
+#include <QImage>
+
+#include "titlescreenrun.h"
+#endif
 
 namespace
 {
@@ -77,6 +85,11 @@ QString WindowOptionIn(const QStringList& arguments)
 }
 
 const QString Hint = QStringLiteral("Try 'rotalyn --help' for more information.");
+#ifdef ROTALYN_HAS_PREVIEW
+constexpr bool PreviewBuilt = true;
+#else
+constexpr bool PreviewBuilt = false;
+#endif
 const QString StandardStream = QStringLiteral("-");
 constexpr int Done = 0;
 constexpr int Failed = 1;
@@ -178,8 +191,35 @@ struct Request {
     bool force = false;
     std::vector<Setting> settings;
     QString patch;
+    QString preview;
+    int scale = 1;
+    // With --preview the image is written only where this asks for it.
+    bool save = false;
     QString file;
 };
+
+constexpr int MaxScale = 8;
+
+// The title screen as a PNG picture, each of the console's pixels a square of scale.
+QByteArray TitleScreenPng(const Layout& layout, const QByteArray& image, int scale)
+{
+#ifdef ROTALYN_HAS_PREVIEW
+    const Preview::Screen screen = Preview::TitleScreenOf(layout, image);
+    const QImage shown(reinterpret_cast<const uchar*>(screen.data()), Preview::ScreenWidth,
+                       Preview::ScreenHeight, QImage::Format_RGB32);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    shown.scaled(shown.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(&buffer, "PNG");
+    return png;
+#else
+    Q_UNUSED(layout);
+    Q_UNUSED(image);
+    Q_UNUSED(scale);
+    throw RotalynError(Texts::NoPreviewInThisBuild());
+#endif
+}
 
 // Writes the patch's bytes as they are, not as text.
 void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
@@ -216,31 +256,47 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         chosen[setting.entry] = setting.species;
     }
 
+    // Everything is judged before anything is written.
+    const bool writes = request.preview.isEmpty() || request.save || !request.patch.isEmpty();
     ScriptAnswers answers(request.force);
-    const std::optional<SavePlan> plan = PlanSave(state, chosen, answers);
-    if (!plan) {
+    const std::optional<SavePlan> plan =
+        writes ? PlanSave(state, chosen, answers) : std::optional<SavePlan>();
+    if (writes && !plan) {
         err << "rotalyn: " << answers.refusal << '\n';
         return Failed;
     }
-    // A patch on standard output leaves it to the patch alone.
-    const bool patchOnOutput = request.patch == StandardStream;
-    QTextStream& notes = patchOnOutput ? err : out;
+    // What goes to standard output leaves it to that alone.
+    const bool onOutput = request.patch == StandardStream || request.preview == StandardStream;
+    QTextStream& notes = onOutput ? err : out;
+    if (!request.preview.isEmpty()) {
+        const QByteArray png =
+            TitleScreenPng(state.layout, BytesAsSaved(state, chosen), request.scale);
+        if (request.preview == StandardStream) {
+            WriteToStandardOutput(out, png);
+        } else {
+            WriteOutputFile(request.preview, png);
+            notes << "Title screen written to " << QDir::toNativeSeparators(request.preview)
+                  << ".\n";
+        }
+        if (!writes)
+            return Done;
+    }
     if (plan->after == plan->before) {
         notes << "Nothing to change: the file already holds these choices, so nothing was "
                  "written.\n";
         return Done;
     }
-    if (patchOnOutput) {
+    if (request.patch == StandardStream) {
         WriteToStandardOutput(out, MakeIpsPatch(plan->before, plan->after));
         return Done;
     }
     if (!request.patch.isEmpty()) {
-        WritePatchFile(request.patch, MakeIpsPatch(plan->before, plan->after));
-        out << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
+        WriteOutputFile(request.patch, MakeIpsPatch(plan->before, plan->after));
+        notes << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
         return Done;
     }
     CommitSave(state, *plan);
-    out << Texts::SavedSuccessfully() << '\n';
+    notes << Texts::SavedSuccessfully() << '\n';
     return Done;
 }
 
@@ -278,6 +334,21 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     const QCommandLineOption listSpecies(
         QStringLiteral("list-species"),
         QStringLiteral("List the species' bytes and names, one a line, and exit."));
+    const QCommandLineOption preview(
+        QStringLiteral("preview"),
+        QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
+                       "picture of 160 x 144 pixels, to OUT.png (- for standard output). FILE "
+                       "is written only with --save or --patch.%1")
+            .arg(PreviewBuilt ? QString() : QStringLiteral(" Not in this build: ") +
+                                                Texts::NoPreviewInThisBuild()),
+        QStringLiteral("OUT.png"));
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("With --preview, draw each of the console's pixels as N x N (1 to 8)."),
+        QStringLiteral("N"));
+    const QCommandLineOption save(
+        QStringLiteral("save"),
+        QStringLiteral("With --preview, save the choices into FILE as well."));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Save even where every rotation entry would be "
                                                   "one species, which stops the title screen."));
@@ -286,7 +357,8 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                        "cartridge image. Without options, opens FILE in the window.\n\n"
                        "Exit status: 0 done, 1 refused or failed (nothing is written), 2 wrong "
                        "arguments."));
-    parser.addOptions({help, version, show, set, randomise, patch, force, listSpecies});
+    parser.addOptions(
+        {help, version, show, set, randomise, patch, preview, scale, save, force, listSpecies});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The cartridge image (.gb or .gbc)."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -320,6 +392,9 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                     .force = parser.isSet(force),
                     .settings = {},
                     .patch = parser.value(patch),
+                    .preview = parser.value(preview),
+                    .scale = 1,
+                    .save = parser.isSet(save),
                     .file = {}};
     for (const QString& setting : parser.values(set))
         request.settings.push_back(ParseSetting(setting));
@@ -328,17 +403,39 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     if (files.size() != 1)
         throw UsageError{files.isEmpty() ? QStringLiteral("No FILE was given.")
                                          : QStringLiteral("Only one FILE can be given.")};
-    if (request.show && (edits || parser.isSet(patch) || request.force))
+    if (request.show && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
+                         parser.isSet(scale) || request.save))
         throw UsageError{QStringLiteral("--show takes no other option.")};
-    if (!request.show && !edits)
+    if (!request.show && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
         throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
+    if (!parser.isSet(preview) && (request.save || parser.isSet(scale)))
+        throw UsageError{QStringLiteral("--save and --scale go with --preview.")};
+    if (request.save && parser.isSet(patch))
+        throw UsageError{QStringLiteral("--save and --patch do not go together: --patch leaves "
+                                        "FILE as it is.")};
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        request.scale = parser.value(scale).toInt(&ok);
+        if (!ok || request.scale < 1 || request.scale > MaxScale)
+            throw UsageError{
+                QStringLiteral("'%1' is no scale: use 1 to 8.").arg(parser.value(scale))};
+    }
     request.file = files.constFirst();
-    if (parser.isSet(patch) && request.patch.isEmpty())
-        throw UsageError{QStringLiteral("--patch needs a file name, or - for standard output.")};
-    if (request.patch != StandardStream && Platform::SameFile(request.patch, request.file))
-        throw UsageError{QStringLiteral("The patch \"%1\" would replace the image itself; "
-                                        "--patch needs another file.")
-                             .arg(QDir::toNativeSeparators(request.patch))};
+    const auto checkOutput = [&](const QCommandLineOption& option, const QString& path) {
+        const QString name = QStringLiteral("--") + option.names().constFirst();
+        if (parser.isSet(option) && path.isEmpty())
+            throw UsageError{
+                QStringLiteral("%1 needs a file name, or - for standard output.").arg(name)};
+        if (path != StandardStream && Platform::SameFile(path, request.file))
+            throw UsageError{QStringLiteral("The %1 \"%2\" would replace the image itself; %3 "
+                                            "needs another file.")
+                                 .arg(name.mid(2), QDir::toNativeSeparators(path), name)};
+    };
+    checkOutput(patch, request.patch);
+    checkOutput(preview, request.preview);
+    if (request.patch == StandardStream && request.preview == StandardStream)
+        throw UsageError{QStringLiteral("--patch and --preview cannot both go to standard "
+                                        "output.")};
     return request;
 }
 

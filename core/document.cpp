@@ -163,3 +163,16 @@ void CommitSave(RomState& state, const SavePlan& plan)
     state.romImage = std::move(saved);
     state.diskContent = state.romImage->bytes();
 }
+
+QByteArray BytesAsSaved(const RomState& state, const TitleScreenRecord& shown)
+{
+    if (!state.romImage || !state.layout.record)
+        return {};
+    QByteArray saved = state.romImage->bytes();
+    for (const Entry entry : Entry::All()) {
+        const std::optional<std::int64_t> offset = state.layout.record->OffsetOf(entry);
+        if (offset && *offset < saved.size() && shown[entry])
+            saved[qsizetype(*offset)] = char(SpeciesByteOf(*shown[entry]));
+    }
+    return saved;
+}

@@ -91,6 +91,10 @@ std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord&
 // Writes the plan's content over the file and makes it the open image. Throws RotalynError.
 void CommitSave(RomState& state, const SavePlan& plan);
 
+// The image as a save of these choices would leave it, made in memory only: what the
+// game would run. Entries past the end of an image too short to be saved are left out.
+QByteArray BytesAsSaved(const RomState& state, const TitleScreenRecord& shown);
+
 // The byte of every entry of the game's rotation list in this content, when all 16 are the
 // same; nothing when they differ or the content ends before them.
 std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,

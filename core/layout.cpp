@@ -33,9 +33,15 @@ std::optional<std::int64_t> TableOffset(std::span<const std::uint8_t> image, int
     return first;
 }
 
-} // namespace
+// Where the retail games keep the title screen's species.
+constexpr std::uint16_t UsualTitleSpeciesVariable = 0xCD3D;
 
-std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image)
+struct TitleCode {
+    RecordPlaces places;
+    std::uint16_t variable = 0;
+};
+
+std::optional<TitleCode> FindTitleCode(std::span<const std::uint8_t> image)
 {
     const FormSearch pick = FindOnce(image, PickNextSpecies, 0, std::int64_t(image.size()));
     if (!pick.found())
@@ -46,25 +52,34 @@ std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image
     if (!rotation)
         return std::nullopt;
 
+    const std::uint16_t variable = WordAt(image, pick.offset + SpeciesVariableOperand);
     RecordPlaces places{.start = std::nullopt, .rotation = *rotation};
-    const CodeForm first = ShowFirstSpecies(WordAt(image, pick.offset + SpeciesVariableOperand),
-                                            WordAt(image, pick.offset + LoaderOperand));
+    const CodeForm first = ShowFirstSpecies(variable, WordAt(image, pick.offset + LoaderOperand));
     const FormSearch shown = FindOnce(image, first, bank * BankSize, (bank + 1) * BankSize);
     if (shown.found())
         places.start = shown.offset + 1;
-    return places;
+    return TitleCode{places, variable};
+}
+
+} // namespace
+
+std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image)
+{
+    const std::optional<TitleCode> code = FindTitleCode(image);
+    return code ? std::optional(code->places) : std::nullopt;
 }
 
 Layout FindLayout(std::span<const std::uint8_t> image)
 {
-    Layout layout{.recordSource = RecordSource::Code,
-                  .record = FindRecordPlaces(image),
-                  .pictures = FindPicturePlaces(image)};
-    if (!layout.record) {
-        layout.recordSource =
-            HeaderChecksumIsRight(image) ? RecordSource::None : RecordSource::UsualPlaces;
-        if (layout.recordSource == RecordSource::UsualPlaces)
-            layout.record = UsualRecordPlaces();
+    Layout layout{.pictures = FindPicturePlaces(image)};
+    if (const std::optional<TitleCode> code = FindTitleCode(image)) {
+        layout.recordSource = RecordSource::Code;
+        layout.record = code->places;
+        layout.titleSpeciesVariable = code->variable;
+    } else if (!HeaderChecksumIsRight(image)) {
+        layout.recordSource = RecordSource::UsualPlaces;
+        layout.record = UsualRecordPlaces();
+        layout.titleSpeciesVariable = UsualTitleSpeciesVariable;
     }
     return layout;
 }

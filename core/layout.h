@@ -23,6 +23,10 @@ struct Layout {
     RecordSource recordSource = RecordSource::None;
     // Set exactly where recordSource is not None.
     std::optional<RecordPlaces> record;
+    // The variable (a work-memory address) that holds the species the title screen shows,
+    // where the record is known: the game stores the first species there as its title
+    // screen begins.
+    std::optional<std::uint16_t> titleSpeciesVariable;
     PicturePlaces pictures;
     bool operator==(const Layout&) const = default;
 };

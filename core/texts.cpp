@@ -134,6 +134,17 @@ QString FirstSpeciesCannotBeSet()
     return FirstSpeciesUnreadable + QStringLiteral(", so that entry cannot be set.");
 }
 
+QString TitleScreenUnknown()
+{
+    return FirstSpeciesUnreadable + QStringLiteral(", so its title screen cannot be found.");
+}
+
+QString NoPreviewInThisBuild()
+{
+    return QStringLiteral("This build of Rotalyn has no title-screen preview: it was built "
+                          "without the Game Boy emulation library (libmgba).");
+}
+
 QString UniformRotationWarning(std::uint8_t byte)
 {
     return QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "

@@ -42,6 +42,8 @@ QString TooShortToSave(std::int64_t size, std::int64_t needed);
 // Where the first species cannot be read from the image's code.
 QString FirstSpeciesUnknown();
 QString FirstSpeciesCannotBeSet();
+QString TitleScreenUnknown();
+QString NoPreviewInThisBuild();
 
 // Why a save that makes the whole rotation list one species is stopped first.
 QString UniformRotationWarning(std::uint8_t byte);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils
-          libxdamage-dev)
+          libxdamage-dev libmgba-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(xauth binutils-mingw-w64-x86-64 python3-pefile desktop-file-utils appstream
                dpkg-dev file clang libclang-rt-14-dev lintian man-db)

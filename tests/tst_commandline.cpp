@@ -10,9 +10,11 @@
 
 #include "application.h"
 #include "commandline.h"
+#include "gbprogram.h"
 #include "ips.h"
 #include "randomdraw.h"
 #include "romfixture.h"
+#include "texts.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -54,6 +56,28 @@ Run Rotalyn(const QStringList& arguments, const QString& outputFile = {},
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitCode(), QString::fromUtf8(out),
             QString::fromUtf8(process.readAllStandardError()), out};
+}
+
+RomFixture Sized(std::int32_t size)
+{
+    RomFixture rom;
+    rom.size = size;
+    return rom;
+}
+
+RomFixture Lettered(char version)
+{
+    RomFixture rom;
+    rom.version = version;
+    return rom;
+}
+
+// A real cartridge's header, with none of the title screen's code.
+RomFixture WithChecksum()
+{
+    RomFixture rom;
+    rom.headerChecksum = true;
+    return rom;
 }
 
 // The patch that sets Mew first in the default fixture.
@@ -144,6 +168,7 @@ private Q_SLOTS:
     void unwritableOutputFails();
     void windowWithoutDisplayExplains();
     void manualExampleIsARealRun();
+    void previewWritesTheTitleScreen();
     void windowOrCommandLine_data();
     void windowOrCommandLine();
     void fileArgumentOpensInTheWindow();
@@ -332,6 +357,28 @@ void TestCommandLine::errors_data()
     QTest::newRow("species listed with a file")
         << QStringList{QStringLiteral("--list-species"), red} << 2
         << QStringLiteral("--list-species takes no other option and no FILE.");
+    QTest::newRow("a scale of nothing")
+        << QStringList{QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("--set"),
+                       QStringLiteral("1=Mew"), red}
+        << 2 << QStringLiteral("--save and --scale go with --preview.");
+    QTest::newRow("a scale too large")
+        << QStringList{QStringLiteral("--preview"), QStringLiteral("@t.png"),
+                       QStringLiteral("--scale"), QStringLiteral("9"), red}
+        << 2 << QStringLiteral("'9' is no scale: use 1 to 8.");
+    QTest::newRow("a preview of no name")
+        << QStringList{QStringLiteral("--preview="), red} << 2
+        << QStringLiteral("--preview needs a file name, or - for standard output.");
+    QTest::newRow("a preview over the image")
+        << QStringList{QStringLiteral("--preview"), red, red} << 2
+        << QStringLiteral("The preview \"");
+    QTest::newRow("both on standard output")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("1=Mew"), QStringLiteral("--patch"),
+                       QStringLiteral("-"), QStringLiteral("--preview"), QStringLiteral("-"), red}
+        << 2 << QStringLiteral("--patch and --preview cannot both go to standard output.");
+    QTest::newRow("show and preview")
+        << QStringList{QStringLiteral("--show"), QStringLiteral("--preview"),
+                       QStringLiteral("@t.png"), red}
+        << 2 << QStringLiteral("--show takes no other option.");
     QTest::newRow("a patch of nothing")
         << QStringList{QStringLiteral("--patch"), QStringLiteral("@out.ips"), red} << 2
         << QStringLiteral("--patch and --force go with --set or --randomise.");
@@ -427,7 +474,7 @@ void TestCommandLine::patchTargets()
     QVERIFY(QFile::link(image, m_dir->filePath(QStringLiteral("link.gb"))));
     QVERIFY(::link(QFile::encodeName(image).constData(),
                    QFile::encodeName(m_dir->filePath(QStringLiteral("hard.gb"))).constData()) == 0);
-    const QString old = write(QStringLiteral("old.ips"), RomFixture{.size = 40});
+    const QString old = write(QStringLiteral("old.ips"), Sized(40));
     const QString fifo = m_dir->filePath(QStringLiteral("pipe"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     QProcess reader;
@@ -465,7 +512,7 @@ void TestCommandLine::patchTargets()
     // Nothing else is made, replaced or left behind.
     QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
     if (afterwards != QLatin1String("patch"))
-        QCOMPARE(ReadWholeFile(old), RomFixture{.size = 40}.bytes());
+        QCOMPARE(ReadWholeFile(old), Sized(40).bytes());
     QStringList expected{QStringLiteral("a.gb"),    QStringLiteral("hard.gb"),
                          QStringLiteral("link.gb"), QStringLiteral("old.ips"),
                          QStringLiteral("pipe"),    QStringLiteral("sub")};
@@ -516,9 +563,9 @@ void TestCommandLine::failuresNameTheirCause()
         argument.replace(QLatin1Char('@'), folder);
     message.replace(QLatin1Char('@'), folder);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
-    write(QStringLiteral("short"), RomFixture{.size = 0x100});
-    write(QStringLiteral("other"), RomFixture{.version = 'X'});
-    write(QStringLiteral("cartridge"), RomFixture{.headerChecksum = true});
+    write(QStringLiteral("short"), Sized(0x100));
+    write(QStringLiteral("other"), Lettered('X'));
+    write(QStringLiteral("cartridge"), WithChecksum());
     QFile big(m_dir->filePath(QStringLiteral("big")));
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(3LL << 30));
     big.close();
@@ -664,6 +711,69 @@ void TestCommandLine::manualExampleIsARealRun()
             .replace(QStringLiteral("\\-"), QStringLiteral("-"));
         QVERIFY2(printed.contains(line), qPrintable(line));
     }
+}
+
+void TestCommandLine::previewWritesTheTitleScreen()
+{
+#ifdef ROTALYN_HAS_PREVIEW
+    const QString image = m_dir->filePath(QStringLiteral("test.gb"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(GameBoyProgram().bytes()) > 0);
+    file.close();
+    const auto bars = [](const QImage& picture, int scale) {
+        int byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            byte = byte << 1 |
+                   (picture.pixel((bit * GameBoyProgram::BarWidth + 4) * scale, 70 * scale) ==
+                    qRgb(0, 0, 0));
+        return byte;
+    };
+
+    // The choices are shown, not saved.
+    const QString mew = m_dir->filePath(QStringLiteral("mew.png"));
+    Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"),
+                       QStringLiteral("--preview"), mew, image});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Title screen written to %1.\n").arg(mew));
+    QImage picture(mew);
+    QCOMPARE(picture.size(), QSize(160, 144));
+    QCOMPARE(bars(picture, 1), 0x15);
+    QCOMPARE(ReadWholeFile(image), GameBoyProgram().bytes());
+
+    const QString pikachu = m_dir->filePath(QStringLiteral("pikachu.png"));
+    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"),
+                   QStringLiteral("--preview"), pikachu, QStringLiteral("--scale"),
+                   QStringLiteral("3"), image});
+    QCOMPARE(run.status, 0);
+    picture = QImage(pikachu);
+    QCOMPARE(picture.size(), QSize(480, 432));
+    QCOMPARE(bars(picture, 3), 0x54);
+
+    // --save writes the image as well.
+    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"),
+                   QStringLiteral("--preview"), QStringLiteral("-"), QStringLiteral("--save"),
+                   image});
+    QCOMPARE(run.status, 0);
+    QVERIFY(QImage::fromData(run.rawOut, "PNG").size() == QSize(160, 144));
+    QCOMPARE(quint8(ReadWholeFile(image)[GameBoyProgram::FirstSpeciesLoad + 1]), quint8(0x54));
+    QVERIFY(run.err.contains(Texts::SavedSuccessfully()));
+
+    // A title screen that never comes: said, and nothing written.
+    GameBoyProgram stuck;
+    stuck.reachesTitle = false;
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(stuck.bytes()) > 0);
+    file.close();
+    const QString none = m_dir->filePath(QStringLiteral("none.png"));
+    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), QStringLiteral("--preview"),
+                   none, QStringLiteral("--save"), image});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: The title screen did not appear")),
+             qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(none));
+    QCOMPARE(ReadWholeFile(image), stuck.bytes());
+#else
+    QSKIP("built without the title-screen preview");
+#endif
 }
 
 void TestCommandLine::windowOrCommandLine_data()

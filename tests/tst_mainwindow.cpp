@@ -303,8 +303,13 @@ void TestMainWindow::menus()
     auto* help = m_main->findChild<QMenu*>(QStringLiteral("mnuHelp"));
     QCOMPARE(file->title(), QStringLiteral("&File"));
     QCOMPARE(help->title(), QStringLiteral("&Help"));
-    QCOMPARE(file->actions(), (QList<QAction*>{action("mnuOpen"), action("mnuSave"),
-                                               action("mnuBreak"), action("mnuQuit")}));
+    QList<QAction*> fileEntries{action("mnuOpen"), action("mnuSave"), action("mnuBreak"),
+                                action("mnuQuit")};
+#ifdef ROTALYN_HAS_PREVIEW
+    // The preview stands with the commands on the open file.
+    fileEntries.insert(2, action("mnuPreview"));
+#endif
+    QCOMPARE(file->actions(), fileEntries);
     QCOMPARE(help->actions(), QList<QAction*>{action("mnuAbout")});
     QVERIFY(!action("mnuBreak")->isSeparator());
     QVERIFY(action("mnuBreak")->text().isEmpty());

@@ -18,6 +18,9 @@
 #include "pictures.h"
 #include "speciespicture.h"
 #include "texts.h"
+#ifdef ROTALYN_HAS_PREVIEW
+#include "previewwindow.h"
+#endif
 #include "ui_mainwindow.h"
 #include "version.h"
 
@@ -142,6 +145,11 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     ConnectCommand(ui->mnuQuit, &QAction::triggered, this, &TfrmMain::mnuQuitClick);
     ConnectCommand(ui->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::btnRandomClick);
+#ifdef ROTALYN_HAS_PREVIEW
+    ConnectCommand(ui->mnuPreview, &QAction::triggered, this, &TfrmMain::mnuPreviewClick);
+#else
+    ui->mnuFile->removeAction(ui->mnuPreview);
+#endif
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -259,12 +267,14 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     if (enabled) {
         ui->Label1->setEnabled(startKnown);
         ui->mnuSave->setEnabled(true);
+        ui->mnuPreview->setEnabled(true);
         for (int number = 1; number <= EditedRotationEntries; ++number)
             SelectorOf(Entry::Rotation(number))->setEnabled(true);
         start->setEnabled(startKnown);
         ui->btnRandom->setEnabled(true);
     } else {
         ui->mnuSave->setEnabled(false);
+        ui->mnuPreview->setEnabled(false);
         for (int number = 1; number <= EditedRotationEntries; ++number)
             SelectorOf(Entry::Rotation(number))->setEnabled(false);
         start->setEnabled(false);
@@ -425,6 +435,24 @@ void TfrmMain::Randomise()
 void TfrmMain::mnuQuitClick()
 {
     close();
+}
+
+void TfrmMain::mnuPreviewClick()
+{
+#ifdef ROTALYN_HAS_PREVIEW
+    if (!m_state.romImage)
+        return;
+    if (!m_preview) {
+        m_preview = new TfrmPreview(this);
+        m_preview->PlaceOver(this);
+    }
+    const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
+    m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
+                    first ? SpeciesNameOf(*first) : QStringLiteral("the species the file holds"));
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
+#endif
 }
 
 void TfrmMain::mnuAboutClick()

@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class TfrmAbout;
+class TfrmPreview;
 
 namespace Ui
 {
@@ -30,6 +31,7 @@ public:
     void btnRandomClick();
     void mnuQuitClick();
     void mnuAboutClick();
+    void mnuPreviewClick();
 
     // Help > About shows this window; it is created after the main window.
     void SetAboutWindow(TfrmAbout* about) { m_about = about; }
@@ -66,6 +68,8 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     RomState& m_state;
     TfrmAbout* m_about = nullptr;
+    // Made when first asked for; a child of this window.
+    TfrmPreview* m_preview = nullptr;
     // The list of each entry of the record.
     std::array<QComboBox*, Entry::Count> m_selectors{};
     QLabel* m_copyrightPanel = nullptr;

@@ -1,0 +1,221 @@
+#include "titlescreenrun.h"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include <mgba/internal/gb/gb.h>
+#include <mgba/internal/sm83/sm83.h>
+
+#include "cartridge.h"
+#include "error.h"
+#include "mgbalibrary.h"
+#include "texts.h"
+
+namespace
+{
+
+// The keys the intro is skipped with, each held for two frames: A, none, Start, none. The
+// title screen reads no key until some 140 frames after it begins, by when they are let go.
+constexpr std::uint32_t KeyA = 1u << 0;
+constexpr std::uint32_t KeyStart = 1u << 3;
+constexpr std::array<std::uint32_t, 4> IntroKeys{KeyA, 0, KeyStart, 0};
+constexpr int FramesPerKey = 2;
+
+// The title screen is drawn complete when its picture has stood still this long; its logo
+// pauses for some 38 frames while it is drawn.
+constexpr int StillFrames = 60;
+constexpr int MaxFramesToStill = 600;
+
+// The core gives 0x00BBGGRR.
+std::uint32_t ToRgb(std::uint32_t pixel)
+{
+    return 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
+}
+
+QString StoppedText()
+{
+    return QStringLiteral("The game stopped before its title screen: it ran into an instruction "
+                          "the Game Boy does not have. The image may be damaged, or not a "
+                          "Pokémon Red or Blue game.");
+}
+
+QString NoTitleText()
+{
+    return QStringLiteral("The title screen did not appear within %1 seconds of the game's own "
+                          "time. The image may be damaged, made by hand, or not a Pokémon Red "
+                          "or Blue game.")
+        .arg(int(Preview::MaxFramesToTitle / Preview::FramesPerSecond));
+}
+
+} // namespace
+
+namespace Preview
+{
+
+std::optional<TitleCue> TitleCueOf(const Layout& layout, const QByteArray& image)
+{
+    if (!layout.record || !layout.record->start || !layout.titleSpeciesVariable ||
+        *layout.record->start >= image.size())
+        return std::nullopt;
+    const std::int64_t code = *layout.record->start - 1;
+    const int bank = BankOf(code);
+    return TitleCue{.variable = *layout.titleSpeciesVariable,
+                    .codeBank = bank,
+                    .codeAddress = std::uint16_t(bank == 0 ? code : BankSize + code % BankSize),
+                    .species = std::uint8_t(image[qsizetype(*layout.record->start)])};
+}
+
+// One emulated console. The processor's store and illegal-instruction handlers are wrapped
+// so that the title screen's first store, and a processor that has locked up, are seen as
+// they happen; the wrappers find their console through the thread that runs its frame.
+struct TitleScreenRun::Console {
+    const MgbaFunctions& mgba;
+    mCore* core = nullptr;
+    TitleCue cue;
+    std::vector<std::uint32_t> video;
+    void (*store8)(SM83Core*, std::uint16_t, std::int8_t) = nullptr;
+    void (*hitIllegal)(SM83Core*) = nullptr;
+    bool titleBegun = false;
+    bool lockedUp = false;
+
+    static thread_local Console* running;
+
+    static void Store8(SM83Core* cpu, std::uint16_t address, std::int8_t value)
+    {
+        Console* console = running;
+        console->store8(cpu, address, value);
+        const TitleCue& cue = console->cue;
+        // ld [a16], a stores once it has read its operand: the processor is past it.
+        if (address == cue.variable && std::uint8_t(value) == cue.species &&
+            cpu->pc == std::uint16_t(cue.codeAddress + 5) &&
+            (cue.codeAddress < BankSize ||
+             static_cast<GB*>(console->core->board)->memory.currentBank == cue.codeBank))
+            console->titleBegun = true;
+    }
+
+    static void HitIllegal(SM83Core* cpu)
+    {
+        // The processor then stays where it is for good.
+        running->lockedUp = true;
+        running->hitIllegal(cpu);
+    }
+
+    explicit Console(const TitleCue& titleCue) : mgba(Mgba()), cue(titleCue)
+    {
+        core = mgba.createCore();
+        if (!core || !core->init(core)) {
+            std::free(core);
+            throw RotalynError(QStringLiteral("The title screen cannot be shown: the emulation "
+                                              "library could not make a Game Boy."));
+        }
+        // Settings in memory only: the emulator's own configuration is never read.
+        mgba.initConfig(core, nullptr);
+        for (const char* key : {"gb.model", "sgb.model", "cgb.model", "cgb.hybridModel"})
+            mgba.setOverrideValue(&core->config, key, "DMG");
+        mgba.setOverrideIntValue(&core->config, "sgb.borders", 0);
+        mgba.loadForeignConfig(core, &core->config);
+        // Room for the largest screen the core can draw.
+        video.assign(std::size_t(256) * 224, 0);
+        core->setVideoBuffer(core, video.data(), ScreenWidth);
+    }
+
+    ~Console()
+    {
+        mgba.deinitConfig(&core->config);
+        core->deinit(core);
+    }
+
+    void Load(const QByteArray& image)
+    {
+        // A copy the core owns and closes; no save file is opened beside it.
+        VFile* file = mgba.memoryFile(image.constData(), std::size_t(image.size()));
+        if (!file || !core->loadROM(core, file)) {
+            if (file)
+                file->close(file);
+            throw RotalynError(QStringLiteral("The title screen cannot be shown: the emulator "
+                                              "does not take this image."));
+        }
+        core->reset(core);
+        auto* cpu = static_cast<SM83Core*>(core->cpu);
+        store8 = cpu->memory.store8;
+        hitIllegal = cpu->irqh.hitIllegal;
+        cpu->memory.store8 = &Store8;
+        cpu->irqh.hitIllegal = &HitIllegal;
+    }
+
+    void RunFrame()
+    {
+        Console* outer = std::exchange(running, this);
+        core->runFrame(core);
+        running = outer;
+    }
+
+    Screen Shown() const
+    {
+        Screen screen;
+        for (std::size_t i = 0; i < screen.size(); ++i)
+            screen[i] = ToRgb(video[i]);
+        return screen;
+    }
+};
+
+thread_local TitleScreenRun::Console* TitleScreenRun::Console::running = nullptr;
+
+TitleScreenRun::TitleScreenRun(const QByteArray& image, const TitleCue& cue)
+    : m_console(std::make_unique<Console>(cue))
+{
+    m_console->Load(image);
+}
+
+TitleScreenRun::~TitleScreenRun() = default;
+
+std::optional<Screen> TitleScreenRun::RunToTitleScreen(const std::atomic<bool>* stop)
+{
+    Console& console = *m_console;
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    for (int frame = 0; !console.titleBegun; ++frame) {
+        if (stopped())
+            return std::nullopt;
+        if (console.lockedUp)
+            throw RotalynError(StoppedText());
+        if (frame == MaxFramesToTitle)
+            throw RotalynError(NoTitleText());
+        console.core->setKeys(console.core,
+                              IntroKeys[std::size_t(frame / FramesPerKey) % IntroKeys.size()]);
+        console.RunFrame();
+    }
+    console.core->setKeys(console.core, 0);
+
+    Screen still = console.Shown();
+    for (int frame = 0, unchanged = 0; unchanged < StillFrames && frame < MaxFramesToStill;
+         ++frame) {
+        if (stopped())
+            return std::nullopt;
+        console.RunFrame();
+        const Screen now = console.Shown();
+        unchanged = now == still ? unchanged + 1 : 0;
+        if (unchanged == 0)
+            still = now;
+    }
+    if (console.lockedUp)
+        throw RotalynError(StoppedText());
+    return still;
+}
+
+Screen TitleScreenOf(const Layout& layout, const QByteArray& image)
+{
+    const std::optional<TitleCue> cue = TitleCueOf(layout, image);
+    if (!cue)
+        throw RotalynError(Texts::TitleScreenUnknown());
+    TitleScreenRun run(image, *cue);
+    return *run.RunToTitleScreen();
+}
+
+Screen TitleScreenRun::NextFrame()
+{
+    m_console->RunFrame();
+    return m_console->Shown();
+}
+
+} // namespace Preview

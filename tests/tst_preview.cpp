@@ -1,0 +1,223 @@
+// The title screen as the game draws it, run by the emulator on a program of the project's own.
+#include <cstring>
+#include <random>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include "document.h"
+#include "gbprogram.h"
+#include "texts.h"
+#include "titlescreenplayer.h"
+#include "titlescreenrun.h"
+
+using namespace Preview;
+
+namespace
+{
+
+constexpr std::uint32_t White = 0xFFFFFFFF;
+constexpr std::uint32_t Black = 0xFF000000;
+
+Layout LayoutOf(const QByteArray& image)
+{
+    return FindLayout({reinterpret_cast<const std::uint8_t*>(image.constData()),
+                       std::size_t(image.size())});
+}
+
+// The species byte the program's bars show, read from the top row: bit 7 on the left.
+std::optional<std::uint8_t> BarsOf(const Screen& screen)
+{
+    std::uint8_t byte = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const std::uint32_t pixel = screen[std::size_t(bit * GameBoyProgram::BarWidth + 4)];
+        if (pixel != White && pixel != Black)
+            return std::nullopt;
+        byte = std::uint8_t(byte << 1 | (pixel == Black));
+    }
+    // The rest of each line is white, and every line is the same.
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const std::uint32_t pixel = screen[std::size_t(y * ScreenWidth + x)];
+            const int bit = x / GameBoyProgram::BarWidth;
+            const bool set = bit < 8 && (byte >> (7 - bit) & 1);
+            if (pixel != (set ? Black : White))
+                return std::nullopt;
+        }
+    }
+    return byte;
+}
+
+QString FailureOf(const QByteArray& image)
+{
+    try {
+        TitleScreenOf(LayoutOf(image), image);
+    } catch (const RotalynError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cueIsWhereTheCodeStoresTheFirstSpecies();
+    void titleScreenShowsTheChosenSpecies_data();
+    void titleScreenShowsTheChosenSpecies();
+    void choicesAreRunAsASaveWouldLeaveThem();
+    void noTitleScreenGivesUpWithinTheBound();
+    void unreadableFirstSpeciesIsSaid();
+    void randomImagesEndCleanly_data();
+    void randomImagesEndCleanly();
+    void stopEndsTheRunAtOnce();
+    void playerPlaysOnItsThreadAndStops();
+};
+
+void TestPreview::cueIsWhereTheCodeStoresTheFirstSpecies()
+{
+    GameBoyProgram program;
+    program.species = 0x54;
+    const QByteArray image = program.bytes();
+    const Layout layout = LayoutOf(image);
+    QCOMPARE(layout.recordSource, RecordSource::Code);
+    const std::optional<TitleCue> cue = TitleCueOf(layout, image);
+    QVERIFY(cue);
+    QCOMPARE(cue->variable, std::uint16_t(GameBoyProgram::Variable));
+    QCOMPARE(cue->codeBank, 1);
+    QCOMPARE(cue->codeAddress, std::uint16_t(GameBoyProgram::FirstSpeciesLoad));
+    QCOMPARE(cue->species, std::uint8_t(0x54));
+}
+
+void TestPreview::titleScreenShowsTheChosenSpecies_data()
+{
+    QTest::addColumn<int>("species");
+    QTest::addColumn<int>("size");
+    QTest::newRow("Mew") << 0x15 << 0x8000;
+    QTest::newRow("Pikachu") << 0x54 << 0x8000;
+    QTest::newRow("Pikachu, 1 MiB") << 0x54 << 0x100000;
+}
+
+void TestPreview::titleScreenShowsTheChosenSpecies()
+{
+    QFETCH(int, species);
+    QFETCH(int, size);
+    GameBoyProgram program;
+    program.species = std::uint8_t(species);
+    program.size = size;
+    const QByteArray image = program.bytes();
+    const Screen screen = TitleScreenOf(LayoutOf(image), image);
+    QCOMPARE(BarsOf(screen), std::optional<std::uint8_t>(species));
+}
+
+void TestPreview::choicesAreRunAsASaveWouldLeaveThem()
+{
+    // The choices in the lists, applied in memory: the game shows them, the file keeps its own.
+    RomState state;
+    state.romImage = RomImage(GameBoyProgram().bytes());
+    state.layout = LayoutOf(state.romImage->bytes());
+    TitleScreenRecord shown = ReadTitleScreenRecord(*state.romImage, *state.layout.record);
+    QCOMPARE(shown[Entry::First()], std::optional<DisplayIndex>(MewIndex));
+    shown[Entry::First()] = 24; // Pikachu
+    const QByteArray saved = BytesAsSaved(state, shown);
+    QCOMPARE(BarsOf(TitleScreenOf(state.layout, saved)), std::optional<std::uint8_t>(0x54));
+    QCOMPARE(state.romImage->bytes(), GameBoyProgram().bytes());
+}
+
+void TestPreview::noTitleScreenGivesUpWithinTheBound()
+{
+    GameBoyProgram program;
+    program.reachesTitle = false;
+    QVERIFY2(FailureOf(program.bytes())
+                 .startsWith(QStringLiteral("The title screen did not appear within 50 seconds")),
+             qPrintable(FailureOf(program.bytes())));
+}
+
+void TestPreview::unreadableFirstSpeciesIsSaid()
+{
+    // The pick routine alone: the first species' load is not where its form would be.
+    QByteArray image = GameBoyProgram().bytes();
+    image[GameBoyProgram::FirstSpeciesLoad] = char(0x06); // ld b, n
+    QCOMPARE(FailureOf(image), Texts::TitleScreenUnknown());
+}
+
+void TestPreview::randomImagesEndCleanly_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("withCode");
+    for (int seed = 1; seed <= 4; ++seed) {
+        QTest::addRow("32 KiB, seed %d", seed) << seed << 0x8000 << false;
+        QTest::addRow("32 KiB with the code, seed %d", seed) << seed << 0x8000 << true;
+    }
+    QTest::addRow("1 MiB, seed 5") << 5 << 0x100000 << false;
+    QTest::addRow("1 MiB with the code, seed 6") << 6 << 0x100000 << true;
+}
+
+void TestPreview::randomImagesEndCleanly()
+{
+    QFETCH(int, seed);
+    QFETCH(int, size);
+    QFETCH(bool, withCode);
+    std::mt19937 random{std::uint32_t(seed)};
+    QByteArray image(size, '\0');
+    for (char& byte : image)
+        byte = char(random());
+    if (withCode) {
+        // The title screen's code where the game has it, amid random code.
+        const QByteArray program = GameBoyProgram().bytes();
+        image.replace(0x4398, 8, program.mid(0x4398, 8));
+        image.replace(0x43B3, 20, program.mid(0x43B3, 20));
+    }
+    // Whatever the bytes do, the run ends: with a title screen or with words for a person.
+    try {
+        const Screen screen = TitleScreenOf(LayoutOf(image), image);
+        QCOMPARE(int(screen.size()), ScreenWidth * ScreenHeight);
+    } catch (const RotalynError& error) {
+        QVERIFY(!error.message().isEmpty());
+    }
+}
+
+void TestPreview::stopEndsTheRunAtOnce()
+{
+    GameBoyProgram program;
+    program.reachesTitle = false;
+    const QByteArray image = program.bytes();
+    TitleScreenRun run(image, *TitleCueOf(LayoutOf(image), image));
+    const std::atomic<bool> stop = true;
+    QCOMPARE(run.RunToTitleScreen(&stop), std::nullopt);
+}
+
+void TestPreview::playerPlaysOnItsThreadAndStops()
+{
+    const QByteArray image = GameBoyProgram().bytes();
+    QThread thread;
+    auto* player = new TitleScreenPlayer(image, *TitleCueOf(LayoutOf(image), image));
+    player->moveToThread(&thread);
+    connect(&thread, &QThread::finished, player, &QObject::deleteLater);
+    QSignalSpy reached(player, &TitleScreenPlayer::TitleScreenReached);
+    QSignalSpy shown(player, &TitleScreenPlayer::ScreenShown);
+    QSignalSpy destroyed(player, &QObject::destroyed);
+    thread.start();
+    QMetaObject::invokeMethod(player, &TitleScreenPlayer::Start);
+
+    QTRY_COMPARE(reached.size(), 1);
+    Screen title{};
+    std::memcpy(title.data(), reached.constFirst().constFirst().toByteArray().constData(),
+                sizeof(title));
+    QCOMPARE(BarsOf(title), std::optional<std::uint8_t>(0x15));
+    // Then the game goes on at the console's pace.
+    QTRY_VERIFY(shown.size() >= 3);
+
+    player->Stop();
+    thread.quit();
+    QVERIFY(thread.wait(5000));
+    QTRY_COMPARE(destroyed.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestPreview)
+#include "tst_preview.moc"

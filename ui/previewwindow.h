@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include <QThread>
+#include <QWidget>
+
+#include "layout.h"
+
+namespace Ui
+{
+class TfrmPreview;
+}
+
+namespace Preview
+{
+class TitleScreenPlayer;
+}
+
+// The title screen as the game itself shows it, run on a thread of its own: first as fast
+// as the machine allows to the title screen, then at the console's pace, so that the
+// rotation list plays as it would on a Game Boy.
+class TfrmPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPreview(QWidget* parent = nullptr);
+    ~TfrmPreview() override;
+
+    // Runs the image from power-on; a run already playing ends first. gameName and
+    // firstSpecies say what is being shown.
+    void Play(const QByteArray& image, const Layout& layout, const QString& gameName,
+              const QString& firstSpecies);
+    // Ends the run at once.
+    void Stop();
+    bool IsPlaying() const { return m_thread.isRunning(); }
+    // Centres the window on another.
+    void PlaceOver(const QWidget* window);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ShowTitleScreen(const QByteArray& screen);
+    void ShowFailure(const QString& message);
+
+    std::unique_ptr<Ui::TfrmPreview> ui;
+    QThread m_thread;
+    Preview::TitleScreenPlayer* m_player = nullptr;
+    QString m_reached;
+};
