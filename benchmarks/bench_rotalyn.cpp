@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -25,10 +26,18 @@
 #endif
 #include "frontpicture.h"
 #include "mainwindow.h"
+#ifdef ROTALYN_HAS_PREVIEW
+#include <sys/resource.h>
+
+#include "gamescreen.h"
+#include "gbprogram.h"
+#include "previewwindow.h"
+#include "titlescreenrun.h"
+#endif
 #include "pictureencoder.h"
-#include "romfixture.h"
 #include "cartridge.h"
 #include "document.h"
+#include "romfixture.h"
 
 namespace
 {
@@ -363,6 +372,109 @@ void PictureBenchmark(const QTemporaryDir& dir)
 
 } // namespace
 
+#ifdef ROTALYN_HAS_PREVIEW
+// Resident memory, and the part of it that only this process holds and has written to:
+// what the system cannot take back by dropping pages it can read again from their files.
+struct Resident {
+    long kib = 0;
+    long privateDirtyKiB = 0;
+};
+
+Resident ResidentNow()
+{
+    Resident resident;
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return resident;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const long value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith("Rss:"))
+            resident.kib = value;
+        else if (line.startsWith("Private_Dirty:"))
+            resident.privateDirtyKiB = value;
+    }
+    return resident;
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The title-screen preview of an image (a retail-size game image where one is given, else
+// the tests' own program in a 1 MiB image): the wait for the first title-screen frame
+// against one second, and the processor and memory it takes while it plays in its window.
+void PreviewBenchmark(const QString& path)
+{
+    QByteArray image;
+    if (path.isEmpty()) {
+        GameBoyProgram program;
+        program.size = 1024 * 1024;
+        image = program.bytes();
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return void(std::printf("preview: cannot read %s\n", qPrintable(path)));
+        image = file.readAll();
+    }
+    const Layout layout = FindLayout(
+        {reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())});
+    const char* what = path.isEmpty() ? "the tests' program, 1 MiB" : "the given image";
+    std::printf("title-screen preview of %s (%.1f MiB):\n", what, image.size() / 1048576.0);
+
+    const Resident before = ResidentNow();
+    const auto timed = [&] {
+        const auto start = Clock::now();
+        Preview::TitleScreenOf(layout, image);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const double first = timed();
+    const Resident loaded = ResidentNow();
+    std::vector<double> later;
+    for (int i = 0; i < 7; ++i)
+        later.push_back(timed());
+    const double second = 1000.0;
+    std::printf("%-34s %9.1f ms   %-30s %9.1f ms   ratio %5.2f  (target 0.5) %s\n",
+                "first title frame, first request", first, "one second", second, first / second,
+                first / second <= 0.5 ? "ok" : "MISSED");
+    std::printf("%-34s %9.1f ms   %-30s %9.1f ms   ratio %5.2f  (target 0.5) %s\n",
+                "first title frame, later (median)", Median(later), "one second", second,
+                Median(later) / second, Median(later) / second <= 0.5 ? "ok" : "MISSED");
+
+    TfrmPreview window;
+    window.Play(image, layout, QStringLiteral("the game"), QStringLiteral("its species"));
+    window.show();
+    auto* screen = window.findChild<GameScreen*>();
+    const auto waitStart = Clock::now();
+    while (screen->image().isNull() && Clock::now() - waitStart < std::chrono::seconds(5))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    constexpr int PlaySeconds = 10;
+    const double cpuStart = CpuSeconds();
+    const auto playStart = Clock::now();
+    QEventLoop playing;
+    QTimer::singleShot(PlaySeconds * 1000, &playing, &QEventLoop::quit);
+    playing.exec();
+    const double wall = std::chrono::duration<double>(Clock::now() - playStart).count();
+    const double cpu = (CpuSeconds() - cpuStart) / wall * 100.0;
+    const Resident played = ResidentNow();
+    window.Stop();
+    std::printf("%-34s %9.1f %%    %-30s %9.1f %%    (target under 10 %%) %s\n",
+                "processor while playing, 10 s", cpu, "one core", 100.0, cpu < 10 ? "ok" : "MISSED");
+    const auto mib = [](long kib) { return kib / 1024.0; };
+    const double grown = mib(played.kib - before.kib);
+    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  (target under 20 MiB) %s\n",
+                "resident memory while playing", grown, "of it, loading the library",
+                mib(loaded.kib - before.kib), grown < 20 ? "ok" : "MISSED");
+    const double dirty = mib(played.privateDirtyKiB - before.privateDirtyKiB);
+    std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  (target under 20 MiB) %s\n",
+                "  of it written by this process", dirty, "of it, loading the library",
+                mib(loaded.privateDirtyKiB - before.privateDirtyKiB), dirty < 20 ? "ok" : "MISSED");
+}
+#endif
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -380,6 +492,14 @@ int main(int argc, char** argv)
     }
     if (app.arguments().contains(QStringLiteral("--startup-only"))) {
         StartUpBenchmarks(QStringLiteral(STARTUP_PROBE), false);
+        return 0;
+    }
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--preview")); at >= 0) {
+#ifdef ROTALYN_HAS_PREVIEW
+        PreviewBenchmark(app.arguments().value(at + 1));
+#else
+        std::printf("preview: not measured, built without libmgba\n");
+#endif
         return 0;
     }
     QTemporaryDir dir;

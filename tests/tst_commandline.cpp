@@ -199,7 +199,8 @@ void TestCommandLine::versionAndHelpNeedNoDisplay()
     }
     const Run help = Rotalyn({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
-    for (const char* option : {"--show", "--set", "--randomise", "--patch", "--force"})
+    for (const char* option : {"--show", "--set", "--randomise", "--patch", "--force", "--preview",
+                               "--scale", "--save", "--list-species"})
         QVERIFY2(help.out.contains(QString::fromLatin1(option)), qPrintable(help.out));
 }
 
