@@ -1,20 +1,37 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
 #include <QTextStream>
 
 #include "application.h"
 #include "commandline.h"
+#include "platform.h"
 
 int main(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = Platform::ArgumentsOf(argc, argv);
+#ifdef ROTALYN_CONSOLE_TWIN
+    // Asked for the window, the console's twin hands over to the window program beside it,
+    // so that the prompt is free again at once.
+    if (!WantsCommandLine(arguments)) {
+        QCoreApplication app(argc, argv);
+        const QString program =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rotalyn.exe"));
+        if (QProcess::startDetached(program, arguments.mid(1)))
+            return 0;
+        QTextStream(stderr) << "rotalyn: " << QDir::toNativeSeparators(program)
+                            << " could not be started.\n";
+        return 1;
+    }
+#else
     if (!WantsCommandLine(arguments))
         return RunProgram(argc, argv, {}, WindowFile(arguments));
+#endif
 
     // Headless: no display is needed or touched.
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    Platform::UseStandardStreams(out, err);
     return RunCommandLine(app.arguments(), out, err);
 }

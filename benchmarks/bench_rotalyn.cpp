@@ -34,9 +34,9 @@
 #include "previewwindow.h"
 #include "titlescreenrun.h"
 #endif
-#include "pictureencoder.h"
 #include "cartridge.h"
 #include "document.h"
+#include "pictureencoder.h"
 #include "romfixture.h"
 
 namespace
@@ -103,9 +103,8 @@ QByteArray CartridgeImage(int size, bool moved)
     plant(moved ? 0xB41D2 : 0x4496, RomFixture::PickRoutine(moved ? 0x42C4 : 0x4588));
     plant(moved ? 0xB40CF : 0x4398, RomFixture::FirstSpeciesLoad(0xB0));
     bytes[VersionByteOffset] = 'R';
-    bytes[HeaderChecksumOffset] = char(
-        HeaderChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                          std::size_t(bytes.size())}));
+    bytes[HeaderChecksumOffset] = char(HeaderChecksumOf(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
     return bytes;
 }
 
@@ -462,7 +461,8 @@ void PreviewBenchmark(const QString& path)
     const Resident played = ResidentNow();
     window.Stop();
     std::printf("%-34s %9.1f %%    %-30s %9.1f %%    (target under 10 %%) %s\n",
-                "processor while playing, 10 s", cpu, "one core", 100.0, cpu < 10 ? "ok" : "MISSED");
+                "processor while playing, 10 s", cpu, "one core", 100.0,
+                cpu < 10 ? "ok" : "MISSED");
     const auto mib = [](long kib) { return kib / 1024.0; };
     const double grown = mib(played.kib - before.kib);
     std::printf("%-34s %9.2f MiB  %-30s %9.2f MiB  (target under 20 MiB) %s\n",

@@ -339,8 +339,9 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
                        "picture of 160 x 144 pixels, to OUT.png (- for standard output). FILE "
                        "is written only with --save or --patch.%1")
-            .arg(PreviewBuilt ? QString() : QStringLiteral(" Not in this build: ") +
-                                                Texts::NoPreviewInThisBuild()),
+            .arg(PreviewBuilt
+                     ? QString()
+                     : QStringLiteral(" Not in this build: ") + Texts::NoPreviewInThisBuild()),
         QStringLiteral("OUT.png"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),

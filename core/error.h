@@ -28,5 +28,5 @@ private:
     QString m_message;
     QString m_reason;
     QByteArray m_utf8;
-    std::vector<void*> m_frames;
+    std::vector<void*> m_calls;
 };

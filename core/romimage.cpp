@@ -6,12 +6,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "error.h"
 #include "platform.h"
 #include "texts.h"
@@ -41,57 +35,12 @@ QString NotAFileReason(bool folder)
     return folder ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
 }
 
-// Only a regular file is a cartridge image. Opening a FIFO or a device would block or
-// read without end, so the type is checked on the opened handle, without blocking.
 void OpenRegularFileForReading(QFile& file, const QString& fileName)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        ThrowOpenError(fileName, Platform::LastErrorText());
-    struct stat st {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        ThrowOpenError(fileName, NotAFileReason(S_ISDIR(st.st_mode)));
-    }
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const QString reason = Platform::LastErrorText();
-        ::close(fd);
+    QString reason;
+    if (!Platform::OpenRegularFileForReading(file, fileName, reason))
         ThrowOpenError(fileName, reason);
-    }
-#else
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        ThrowOpenError(fileName, NotAFileReason(info.isDir()));
-    if (!file.open(QIODevice::ReadOnly))
-        ThrowOpenError(fileName, file.errorString());
-#endif
 }
-
-bool SyncToDisk(QFile& file)
-{
-#ifdef Q_OS_UNIX
-    return ::fdatasync(file.handle()) == 0;
-#else
-    return file.flush();
-#endif
-}
-
-#ifdef Q_OS_UNIX
-// The new file takes the old one's owner, group and mode, so that a save made by another
-// user (root, say) does not take the file away from its owner. Where the process may not
-// give the file away, it stays the saver's, as any new file would.
-void KeepOwnerAndMode(int fd, const struct stat& old)
-{
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    // After the owner: a change of owner clears the set-user and set-group bits.
-    (void)!::fchmod(fd, old.st_mode & 07777);
-}
-#endif
 
 } // namespace
 
@@ -132,16 +81,12 @@ void RomImage::SaveRomImage(const QString& fileName) const
     if (target.exists() && !target.isFile())
         ThrowCreateError(fileName, NotAFileReason(target.isDir()));
 
-#ifdef Q_OS_UNIX
     // A new file would leave the other names of a hard-linked file with the old content.
-    struct stat old {
-    };
-    const bool replacing = ::stat(QFile::encodeName(fileName).constData(), &old) == 0;
-    if (replacing && old.st_nlink > 1) {
+    if (Platform::LinkCount(fileName) > 1) {
         WriteInPlace(fileName);
         return;
     }
-#endif
+    const std::optional<Platform::KeptProperties> kept = Platform::PropertiesOf(fileName);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -158,15 +103,13 @@ void RomImage::SaveRomImage(const QString& fileName) const
         file.cancelWriting();
         ThrowWriteError(reason);
     }
-#ifdef Q_OS_UNIX
-    if (replacing)
-        KeepOwnerAndMode(file.handle(), old);
-#endif
+    if (kept)
+        Platform::GiveProperties(file, *kept);
     if (!file.commit()) {
         // A failed flush is a short write; anything else failed to put the file in place.
         if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
             ThrowWriteError(file.errorString());
-        ThrowCreateError(fileName, file.errorString());
+        ThrowCreateError(fileName, Platform::ReplaceFailedText(file.errorString()));
     }
 }
 
@@ -180,7 +123,7 @@ void RomImage::WriteInPlace(const QString& fileName) const
     if (file.write(m_bytes) != m_bytes.size() ||
         (file.size() != m_bytes.size() && !file.resize(m_bytes.size())))
         ThrowWriteError(Platform::FailedWriteText(file));
-    if (!SyncToDisk(file))
+    if (!Platform::SyncToDisk(file))
         ThrowWriteError(Platform::LastErrorText());
 }
 

@@ -1,13 +1,19 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <QFile>
+#include <QTextStream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <execinfo.h>
+#endif
 
 namespace
 {
@@ -26,6 +32,16 @@ bool IsStream(mode_t mode)
 
 namespace Platform
 {
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void UseStandardStreams(QTextStream&, QTextStream&) {}
 
 FileKind KindOf(const QString& path)
 {
@@ -49,6 +65,59 @@ bool SameFile(const QString& first, const QString& second)
     return StatOf(first, a) && StatOf(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool OpenRegularFileForReading(QFile& file, const QString& path, QString& reason)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = LastErrorText();
+        return false;
+    }
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? QStringLiteral("Is a directory")
+                                     : QStringLiteral("Not a regular file");
+        ::close(fd);
+        return false;
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        reason = LastErrorText();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+std::optional<KeptProperties> PropertiesOf(const QString& path)
+{
+    struct stat st {
+    };
+    if (!StatOf(path, st))
+        return std::nullopt;
+    return KeptProperties{.owner = st.st_uid, .group = st.st_gid, .mode = st.st_mode & 07777};
+}
+
+void GiveProperties(QFileDevice& file, const KeptProperties& kept)
+{
+    // A save made by another user (root, say) does not take the file away from its owner.
+    // Where the process may not give the file away, it stays the saver's, as any new file
+    // would.
+    const int fd = file.handle();
+    if (::fchown(fd, kept.owner, kept.group) != 0)
+        (void)!::fchown(fd, static_cast<uid_t>(-1), kept.group);
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    (void)!::fchmod(fd, kept.mode);
+}
+
+int LinkCount(const QString& path)
+{
+    struct stat st {
+    };
+    return StatOf(path, st) ? int(st.st_nlink) : 0;
+}
+
 bool OpenStreamForWriting(QFile& file, const QString& path)
 {
     // No O_CREAT or O_TRUNC: whatever the path names by the time it is opened, nothing is
@@ -66,6 +135,42 @@ bool OpenStreamForWriting(QFile& file, const QString& path)
         return false;
     }
     return true;
+}
+
+bool SyncToDisk(QFile& file)
+{
+    return ::fdatasync(file.handle()) == 0;
+}
+
+QString ReplaceFailedText(const QString& reason)
+{
+    return reason;
+}
+
+std::vector<void*> CallStack()
+{
+    std::vector<void*> calls;
+#if defined(__GLIBC__)
+    calls.resize(32);
+    calls.resize(std::size_t(::backtrace(calls.data(), int(calls.size()))));
+#endif
+    return calls;
+}
+
+QStringList DescribeCallStack(const std::vector<void*>& calls)
+{
+    QStringList lines;
+#if defined(__GLIBC__)
+    char** symbols = ::backtrace_symbols(calls.data(), int(calls.size()));
+    if (!symbols)
+        return lines;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        lines << QString::fromLocal8Bit(symbols[i]);
+    std::free(symbols);
+#else
+    Q_UNUSED(calls);
+#endif
+    return lines;
 }
 
 QString LastErrorText()

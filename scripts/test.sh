@@ -18,3 +18,12 @@ cmake --build build-sanitize
 # The packaging checks are not about memory errors and ran above.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -E '^(linux_package|windows_resources)$'
+
+# The Windows program: cross-built with MinGW-w64 and proven under Wine, where the Qt for
+# Windows beside the repository (or at $ROTALYN_QT_ARCHIVE) is at hand.
+qt_windows=${ROTALYN_QT_ARCHIVE:-$(cd .. && pwd)/shared/windows/qt6.4.2-mingw64.tar.xz}
+if [[ -f $qt_windows ]]; then
+    scripts/build-windows.sh --test
+else
+    echo "Windows: not built or tested, no Qt for Windows at $qt_windows"
+fi

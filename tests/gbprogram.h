@@ -61,7 +61,7 @@ struct GameBoyProgram {
         at = FirstSpeciesLoad;
         code({0x3E, species});                        // ld a, species
         code({0xEA, Variable & 0xFF, Variable >> 8}); // ld [variable], a
-        code({0xCD, Loader & 0xFF, Loader >> 8}); // call loader
+        code({0xCD, Loader & 0xFF, Loader >> 8});     // call loader
         const int main = at;
         code({0x16, 0xC8}); // ld d, 200: frames each species is shown
         const int frame = at;
@@ -88,7 +88,7 @@ struct GameBoyProgram {
         const int waitBlank = at;
         code({0xF0, 0x44, 0xFE, 0x90});
         code({0x20, back(waitBlank)});
-        code({0xAF, 0xE0, 0x40});       // xor a / ldh [rLCDC], a: screen off
+        code({0xAF, 0xE0, 0x40});             // xor a / ldh [rLCDC], a: screen off
         code({0x21, 0x00, 0x80, 0x0E, 0x10}); // tile 0 white: ld hl, $8000 / ld c, 16
         const int white = at;
         code({0x22, 0x0D});

@@ -15,8 +15,10 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
+#ifdef SIGXFSZ
     if (argc > 2 && QByteArray(argv[2]) == "--ignore-size-signal")
         std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     RomState state;
     RotalynApplication app(argc, argv);

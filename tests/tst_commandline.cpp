@@ -25,6 +25,10 @@
 #include <csignal>
 #endif
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace
 {
 
@@ -48,11 +52,19 @@ Run Rotalyn(const QStringList& arguments, const QString& outputFile = {},
     process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
+#ifdef Q_OS_UNIX
     if (inChild)
         process.setChildProcessModifier(inChild);
+#else
+    // Only POSIX runs code in the child before the program starts.
+    Q_ASSERT(!inChild);
+#endif
     process.start(QStringLiteral(ROTALYN_PROGRAM), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        qWarning() << "the program did not end normally:" << process.error()
+                   << process.errorString() << process.readAllStandardError();
         return {};
+    }
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitCode(), QString::fromUtf8(out),
             QString::fromUtf8(process.readAllStandardError()), out};
@@ -80,6 +92,19 @@ RomFixture WithChecksum()
     return rom;
 }
 
+// A second name for a file, as each system makes one.
+bool HardLink(const QString& existing, const QString& name)
+{
+#ifdef Q_OS_WIN
+    return ::CreateHardLinkW(reinterpret_cast<const wchar_t*>(name.utf16()),
+                             reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) ==
+           0;
+#endif
+}
+
+#ifdef Q_OS_UNIX
 // The patch that sets Mew first in the default fixture.
 QByteArray MewFirstPatch()
 {
@@ -89,7 +114,6 @@ QByteArray MewFirstPatch()
     return MakeIpsPatch(before, after);
 }
 
-#ifdef Q_OS_UNIX
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -161,6 +185,10 @@ private Q_SLOTS:
     void failuresNameTheirCause_data();
     void failuresNameTheirCause();
     void fullDiskNamesTheCause();
+    void namesInAnyScript();
+    void hardLinkedFileKeepsItsNames();
+    void fileHeldOpenElsewhereIsLeftWhole();
+    void readOnlyFileIsRefused();
     void nothingToChangeWritesNothing_data();
     void nothingToChangeWritesNothing();
     void listSpecies();
@@ -369,12 +397,16 @@ void TestCommandLine::errors_data()
     QTest::newRow("a preview of no name")
         << QStringList{QStringLiteral("--preview="), red} << 2
         << QStringLiteral("--preview needs a file name, or - for standard output.");
-    QTest::newRow("a preview over the image")
-        << QStringList{QStringLiteral("--preview"), red, red} << 2
-        << QStringLiteral("The preview \"");
+    QTest::newRow("a preview over the image") << QStringList{QStringLiteral("--preview"), red, red}
+                                              << 2 << QStringLiteral("The preview \"");
     QTest::newRow("both on standard output")
-        << QStringList{QStringLiteral("--set"), QStringLiteral("1=Mew"), QStringLiteral("--patch"),
-                       QStringLiteral("-"), QStringLiteral("--preview"), QStringLiteral("-"), red}
+        << QStringList{QStringLiteral("--set"),
+                       QStringLiteral("1=Mew"),
+                       QStringLiteral("--patch"),
+                       QStringLiteral("-"),
+                       QStringLiteral("--preview"),
+                       QStringLiteral("-"),
+                       red}
         << 2 << QStringLiteral("--patch and --preview cannot both go to standard output.");
     QTest::newRow("show and preview")
         << QStringList{QStringLiteral("--show"), QStringLiteral("--preview"),
@@ -534,9 +566,19 @@ void TestCommandLine::failuresNameTheirCause_data()
     QTest::addColumn<QString>("message");
     const QString invalid =
         QStringLiteral("Invalid ROM. Please select a Pokémon Red or Blue ROM. ");
-    QTest::newRow("missing file")
-        << QStringList{QStringLiteral("--show"), QStringLiteral("@missing.gb")}
-        << QStringLiteral("Unable to open file \"@missing.gb\": No such file or directory");
+#ifdef Q_OS_WIN
+    // The system's own words, which differ between its versions.
+    QFile none(QStringLiteral("missing.gb"));
+    QString missing = none.open(QIODevice::ReadOnly) ? QString() : none.errorString();
+    if (missing.endsWith(QLatin1Char('.')))
+        missing.chop(1); // the cause stands inside a sentence
+#else
+    const QString missing = QStringLiteral("No such file or directory");
+#endif
+    QTest::newRow("missing file") << QStringList{QStringLiteral("--show"),
+                                                 QStringLiteral("@missing.gb")}
+                                  << QStringLiteral("Unable to open file \"@missing.gb\": ") +
+                                         missing;
     QTest::newRow("a folder") << QStringList{QStringLiteral("--show"), QStringLiteral("@sub")}
                               << QStringLiteral("Unable to open file \"@sub\": Is a directory");
     QTest::newRow("cut short") << QStringList{QStringLiteral("--show"), QStringLiteral("@short")}
@@ -562,7 +604,7 @@ void TestCommandLine::failuresNameTheirCause()
     const QString folder = m_dir->path() + QLatin1Char('/');
     for (QString& argument : arguments)
         argument.replace(QLatin1Char('@'), folder);
-    message.replace(QLatin1Char('@'), folder);
+    message.replace(QLatin1Char('@'), QDir::toNativeSeparators(folder));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     write(QStringLiteral("short"), Sized(0x100));
     write(QStringLiteral("other"), Lettered('X'));
@@ -575,6 +617,73 @@ void TestCommandLine::failuresNameTheirCause()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, QStringLiteral("rotalyn: ") + message + QLatin1Char('\n'));
     QVERIFY(run.out.isEmpty());
+}
+
+void TestCommandLine::namesInAnyScript()
+{
+    // Windows hands a program its arguments in a code page unless it asks for them whole.
+    const QString file = write(QStringLiteral("Pokémon łódź ポケモン.gb"), RomFixture());
+    Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), file});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(quint8(ReadWholeFile(file)[StartSpeciesOffset]), quint8(MewByte));
+    run = Rotalyn({QStringLiteral("--show"), file});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.contains(QStringLiteral("\nfirst: Mew\n")));
+}
+
+void TestCommandLine::hardLinkedFileKeepsItsNames()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    const QString other = m_dir->filePath(QStringLiteral("b.gb"));
+    QVERIFY(HardLink(file, other));
+    const Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), file});
+    QCOMPARE(run.status, 0);
+    // Both names show the save: the file was written, not replaced by a new one.
+    QByteArray expected = rom.bytes();
+    expected[StartSpeciesOffset] = char(MewByte);
+    QCOMPARE(ReadWholeFile(file), expected);
+    QCOMPARE(ReadWholeFile(other), expected);
+}
+
+void TestCommandLine::fileHeldOpenElsewhereIsLeftWhole()
+{
+#ifdef Q_OS_WIN
+    // Another program holds the file open, letting others read and write but not delete it,
+    // as most do: Windows then lets no new file take its place.
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    QFile holder(file);
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    const Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), file});
+    holder.close();
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: Unable to create file")),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("open in another program")), qPrintable(run.err));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gb"});
+#else
+    QSKIP("a file open in another program can be replaced here");
+#endif
+}
+
+void TestCommandLine::readOnlyFileIsRefused()
+{
+#ifdef Q_OS_WIN
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup |
+                                            QFile::ReadOther));
+    const Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), file});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: Unable to create file")),
+             qPrintable(run.err));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+#else
+    QSKIP("the tests run as root here, which no mode stops; the fault tests cover it otherwise");
+#endif
 }
 
 void TestCommandLine::fullDiskNamesTheCause()
@@ -679,6 +788,9 @@ void TestCommandLine::unwritableOutputFails()
 
 void TestCommandLine::windowWithoutDisplayExplains()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a window always has a display here");
+#endif
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     const Run run = Rotalyn({file});
     QCOMPARE(run.status, 1); // a crash or an abort would give -1
@@ -724,9 +836,8 @@ void TestCommandLine::previewWritesTheTitleScreen()
     const auto bars = [](const QImage& picture, int scale) {
         int byte = 0;
         for (int bit = 0; bit < 8; ++bit)
-            byte = byte << 1 |
-                   (picture.pixel((bit * GameBoyProgram::BarWidth + 4) * scale, 70 * scale) ==
-                    qRgb(0, 0, 0));
+            byte = byte << 1 | (picture.pixel((bit * GameBoyProgram::BarWidth + 4) * scale,
+                                              70 * scale) == qRgb(0, 0, 0));
         return byte;
     };
 
@@ -765,8 +876,8 @@ void TestCommandLine::previewWritesTheTitleScreen()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(stuck.bytes()) > 0);
     file.close();
     const QString none = m_dir->filePath(QStringLiteral("none.png"));
-    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"), QStringLiteral("--preview"),
-                   none, QStringLiteral("--save"), image});
+    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"),
+                   QStringLiteral("--preview"), none, QStringLiteral("--save"), image});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: The title screen did not appear")),
              qPrintable(run.err));

@@ -193,6 +193,9 @@ void TestFaults::diskFullMidSave()
 
 void TestFaults::symbolicLinkKeepsBeingALink()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("QFile::link makes a shortcut file here, not a symbolic link");
+#endif
     const RomFixture rom;
     const QString target = write(QStringLiteral("target.gb"), rom);
     const QString link = path(QStringLiteral("link.gb"));

@@ -22,8 +22,8 @@ constexpr std::uint32_t Black = 0xFF000000;
 
 Layout LayoutOf(const QByteArray& image)
 {
-    return FindLayout({reinterpret_cast<const std::uint8_t*>(image.constData()),
-                       std::size_t(image.size())});
+    return FindLayout(
+        {reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())});
 }
 
 // The species byte the program's bars show, read from the top row: bit 7 on the left.

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Cross-builds Rotalyn for 64-bit Windows with Debian's MinGW-w64 and the Qt for Windows kept
+# in shared/windows, lays the program out beside its DLLs and zips it. With --test it also
+# runs the test suite, the command line and the window under Wine (on Xvfb: no display needed).
+# Installs from Debian's packages whatever is missing. Usage:
+#   scripts/build-windows.sh [--test]
+# ROTALYN_WINDOWS_DIR: where the build, Qt, the Wine prefix and the zip go (build-windows).
+# ROTALYN_QT_ARCHIVE, ROTALYN_TOOLCHAIN: Qt for Windows and the CMake toolchain file
+# (../shared/windows beside the repository).
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=${ROTALYN_WINDOWS_DIR:-$src/build-windows}
+shared=$(cd "$src/.." && pwd)/shared/windows
+qt_archive=${ROTALYN_QT_ARCHIVE:-$shared/qt6.4.2-mingw64.tar.xz}
+toolchain=${ROTALYN_TOOLCHAIN:-$shared/mingw-w64-x86_64-posix.cmake}
+test=false
+[[ "${1:-}" == "--test" ]] && test=true
+step() { echo "== $* (at ${SECONDS}s)"; }
+
+# MinGW-w64 compiles; Debian's own Qt gives the host tools (moc, rcc, uic); Wine runs the
+# build's picture converter and, with --test, the tests.
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev
+          qt6-base-dev-tools wine64 xz-utils)
+if $test; then
+    packages+=(xvfb xauth x11-utils fonts-dejavu-core fonts-crosextra-carlito python3-pefile)
+fi
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    lock=(-o DPkg::Lock::Timeout=600)
+    "${sudo[@]}" apt-get "${lock[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
+        --no-install-recommends "${missing[@]}"
+fi
+
+step "Qt for Windows, fonts and the Wine prefix"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+qt=$work/qt6-mingw
+if [[ ! -d $qt || $qt_archive -nt $qt ]]; then
+    rm -rf "$qt"
+    tar -xJf "$qt_archive" -C "$work"
+    touch "$qt"
+fi
+
+# Wine runs Windows programs of the build: it finds the DLLs through WINEPATH, passes
+# WINEQT_* on as QT_* (and drops the host's QT_*), and makes no menu entries.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+mingw_runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+mingw_lib=/usr/x86_64-w64-mingw32/lib
+fonts=$work/fonts
+mkdir -p "$fonts"
+ln -sf /usr/share/fonts/truetype/dejavu/*.ttf "$fonts"/
+[[ -d /usr/share/fonts/truetype/crosextra ]] && ln -sf /usr/share/fonts/truetype/crosextra/*.ttf "$fonts"/
+cat > "$work/wine-run" <<EOF
+#!/bin/sh
+export WINEPREFIX='$work/wineprefix' WINEDEBUG=-all
+export WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+export WINEPATH='$(winpath "$qt/bin");$(winpath "$mingw_runtime");$(winpath "$mingw_lib")'
+export WINEQT_QPA_PLATFORM="\${WINEQT_QPA_PLATFORM:-offscreen}"
+export WINEQT_QPA_FONTDIR='$(winpath "$fonts")' WINEQT_FORCE_STDERR_LOGGING=1
+export WINEQT_LOGGING_RULES='qt.qpa.*=false'
+exec /usr/lib/wine/wine64 "\$@"
+EOF
+chmod +x "$work/wine-run"
+if [[ ! -f $work/wineprefix/system.reg ]]; then
+    echo "Creating the Wine prefix"
+    WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' \
+        /usr/lib/wine/wine64 wineboot -i
+fi
+# Ends this prefix's Wine server, and with it anything left running in the prefix.
+trap 'WINEPREFIX=$work/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+
+step "Configuring and building"
+build=$work/build
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$work/wine-run" -DBUILD_TESTING="$($test && echo ON || echo OFF)"
+if $test; then
+    cmake --build "$build" --parallel 2
+else
+    cmake --build "$build" --parallel 2 --target rotalyn rotalyn_console
+fi
+
+step "Laying out and zipping"
+# The layout windeployqt would make, and the licences that come with the DLLs.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=\([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p' "$build/CMakeCache.txt")
+name=rotalyn-$version-windows-x64
+stage=$work/stage/$name
+rm -rf "$work/stage" && mkdir -p "$stage/platforms" "$stage/styles" "$stage/licenses/Qt"
+strip=x86_64-w64-mingw32-strip
+$strip -o "$stage/rotalyn.exe" "$build/rotalyn.exe"
+$strip -o "$stage/rotalyn.com" "$build/rotalyn.com"
+cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
+for dll in "$mingw_runtime/libstdc++-6.dll" "$mingw_runtime/libgcc_s_seh-1.dll" \
+           "$mingw_lib/libwinpthread-1.dll"; do
+    $strip -o "$stage/$(basename "$dll")" "$dll"
+done
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp "$src/LICENSE" "$stage/LICENSE.txt"
+cp "$qt"/LICENSES/*.txt "$stage/licenses/Qt/"
+cat > "$stage/licenses/Qt/SOURCE.txt" <<'EOF'
+The Qt libraries here (Qt6Core, Qt6Gui, Qt6Widgets and the two plugins) are Qt 6.4.2 under
+the GNU LGPL version 3 (see LGPL-3.0-only.txt). They were built from Debian 12's source
+package qt6-base 6.4.2+dfsg-10 (https://sources.debian.org/src/qt6-base/6.4.2+dfsg-10/)
+with Debian's MinGW-w64 compilers, changed in one line: the windows platform plugin asks for
+the DirectWrite font database only where Qt Gui was built with Direct2D. You may replace
+these DLLs with your own build of the same Qt version.
+EOF
+cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/gcc-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64.txt"
+zip=$work/$name.zip
+rm -f "$zip"
+(cd "$work/stage" && cmake -E tar cf "$zip" --format=zip "$name")
+echo "Made $zip ($(du -k "$zip" | cut -f1) KiB)"
+
+# A window program, and its console twin that a command prompt waits for.
+[[ $(x86_64-w64-mingw32-objdump -p "$stage/rotalyn.exe") == *"(Windows GUI)"* ]]
+[[ $(x86_64-w64-mingw32-objdump -p "$stage/rotalyn.com") == *"(Windows CUI)"* ]]
+$test || exit 0
+
+step "The tests under Wine"
+# The tests under Wine, with offscreen windows.
+# Wine now and then fails to start a process on a loaded machine; a test that fails twice
+# fails.
+ctest --test-dir "$build" --output-on-failure --timeout 300 --repeat until-pass:2
+
+step "The laid-out program under Wine"
+# The laid-out program, finding nothing but what lies beside it.
+run_laid_out() {
+    env -u WINEPATH WINEPREFIX="$work/wineprefix" WINEDEBUG=-all \
+        WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' /usr/lib/wine/wine64 "$@"
+}
+checks=$work/checks
+rm -rf "$checks" && mkdir -p "$checks"
+# The image that tests/romfixture.h builds by default: a pattern, "R" and the title-screen data.
+python3 - "$checks/fixture.gb" <<'EOF'
+import sys
+data = bytearray((i * 7 + 3) & 0xFF for i in range(0x8000))
+data[0x13C] = ord("R")
+data[0x4399] = 0x99
+data[0x4588:0x4597] = bytes([0xB0, 0xB1, 0x54, 0x15, 0x83, 0x01, 0x2A, 0x40, 0x0F, 0x03, 0xBE,
+                             0x85, 0x16, 0x13, 0x4C])
+checksum = 0
+for b in data[0x134:0x14D]:
+    checksum = (checksum - b - 1) & 0xFF
+data[0x14D] = (checksum + 1) & 0xFF
+open(sys.argv[1], "wb").write(data)
+EOF
+cp "$checks/fixture.gb" "$checks/Pokémon łódź ポケモン.gb"
+cd "$checks"
+for program in rotalyn.exe rotalyn.com; do
+    [[ $(run_laid_out "$stage/$program" --version) == "rotalyn $version" ]]
+    [[ $(run_laid_out "$stage/$program" --show "Pokémon łódź ポケモン.gb") == *$'\nfirst: Bulbasaur\n'* ]]
+    status=0
+    run_laid_out "$stage/$program" --show missing.gb 2>/dev/null || status=$?
+    [[ $status -eq 1 ]]
+    # A patch on standard output arrives byte for byte (0x0A is Exeggutor's byte).
+    run_laid_out "$stage/$program" --set first=exeggutor --patch - fixture.gb > patch.ips
+    [[ $(od -An -tx1 patch.ips | tr -d ' \n') == 504154434800439900010a454f46 ]]
+done
+echo "Command line under Wine: output, exit status and a patch on standard output as on Linux"
+
+# The window on a virtual X server, with the Windows platform plugin from the layout, asked
+# for at a prompt: rotalyn.com hands the file to rotalyn.exe and returns at once. The
+# prefix's Wine server and desktop began without a display: they are ended first.
+WINEPREFIX=$work/wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+# shellcheck disable=SC2016 # expanded by the inner shell
+WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' \
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+    timeout 60 "$0" "$1" "Pokémon łódź ポケモン.gb" || { echo "rotalyn.com did not return"; exit 1; }
+    for _ in $(seq 60); do
+        xwininfo -root -tree | grep -q "\"Rotalyn\"" && break
+        sleep 1
+    done
+    xwininfo -root -tree | grep -q "\"Rotalyn\"" || { echo "no Rotalyn window"; exit 1; }
+    if command -v import >/dev/null && [[ -n "${2:-}" ]]; then import -window root "$2"; fi
+    /usr/lib/wine/wineserver -k' /usr/lib/wine/wine64 "$stage/rotalyn.com" "${ROTALYN_SCREENSHOT:-}" \
+    2>/dev/null
+echo "Window under Wine on Xvfb: shown"
+step "Done"
