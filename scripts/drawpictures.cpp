@@ -318,6 +318,30 @@ QImage AboutPicture(int scale)
     return image;
 }
 
+// A handheld console, its screen lit with a play sign: the game run to its title screen.
+QImage PreviewPicture(int scale)
+{
+    QImage image = Canvas(16, 16, scale);
+    QPainter p;
+    Begin(p, image, scale);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x50, 0x50, 0x58), 1));
+    p.setBrush(QColor(0xC8, 0xC8, 0xCC));
+    p.drawRoundedRect(QRectF(2.5, 0.5, 11, 15), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5A, 0x64, 0x58));
+    p.drawRect(QRectF(4, 2, 8, 6.5));
+    p.setBrush(QColor(0xB4, 0xD8, 0x6A));
+    p.drawPolygon(QPolygonF{{6.5, 3.3}, {10.0, 5.25}, {6.5, 7.2}});
+    p.setBrush(QColor(0x30, 0x30, 0x38));
+    p.drawRect(QRectF(4.5, 11, 3, 1));
+    p.drawRect(QRectF(5.5, 10, 1, 3));
+    p.setBrush(Red);
+    p.drawEllipse(QPointF(10.2, 12.2), 0.9, 0.9);
+    p.drawEllipse(QPointF(11.9, 10.8), 0.9, 0.9);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -334,6 +358,7 @@ int main(int argc, char** argv)
         Save(SavePicture(scale), folder, QStringLiteral("save") + suffix);
         Save(QuitPicture(scale), folder, QStringLiteral("quit") + suffix);
         Save(AboutPicture(scale), folder, QStringLiteral("about") + suffix);
+        Save(PreviewPicture(scale), folder, QStringLiteral("preview") + suffix);
     }
     Save(Icon(64), folder, QStringLiteral("rotalyn.png"));
     Save(Icon(64), folder, QStringLiteral("rotalyn.ico"));

@@ -100,6 +100,7 @@ void TestPreviewWindow::offeredOnlyWithAFile()
     QVERIFY(!preview()->isEnabled());
     QCOMPARE(preview()->text(), QStringLiteral("Preview Title Screen..."));
     QCOMPARE(preview()->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(preview()->icon().availableSizes().value(0), QSize(16, 16));
     open(GameBoyProgram());
     QVERIFY(preview()->isEnabled());
     // The designed window keeps its size.

@@ -100,6 +100,7 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     ui->Image1->setPixmap(PicturePixmap(QStringLiteral("banner"), devicePixelRatio()));
     ui->mnuOpen->setIcon(PictureIcon(QStringLiteral("open")));
     ui->mnuSave->setIcon(PictureIcon(QStringLiteral("save")));
+    ui->mnuPreview->setIcon(PictureIcon(QStringLiteral("preview")));
     ui->mnuQuit->setIcon(PictureIcon(QStringLiteral("quit")));
     ui->mnuAbout->setIcon(PictureIcon(QStringLiteral("about")));
     m_selectors = {ui->cmbPokeStart, ui->cmbPoke1,  ui->cmbPoke2,  ui->cmbPoke3,
