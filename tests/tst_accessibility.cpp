@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,64 @@ QAccessibleInterface* InterfaceOf(QObject* object)
     return iface;
 }
 
+// What the program's own interfaces tell assistive technology.
+struct Told {
+    QAccessible::Event type;
+    QObject* object;
+    QString inserted;
+};
+
+class Listener
+{
+public:
+    Listener()
+    {
+        Accessibility::SetEventListener([this](QAccessibleEvent* event) {
+            told.append({event->type(), event->object(),
+                         event->type() == QAccessible::TextInserted
+                             ? static_cast<QAccessibleTextInsertEvent*>(event)->textInserted()
+                             : QString()});
+        });
+    }
+    ~Listener() { Accessibility::SetEventListener({}); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    QList<Told> about(const QObject* object) const
+    {
+        QList<Told> found;
+        for (const Told& t : told) {
+            if (t.object == object)
+                found << t;
+        }
+        return found;
+    }
+
+    QList<Told> told;
+};
+
+// What a screen reader is told when the announcer shows: its name, each time it is shown.
+class Shows : public QObject
+{
+public:
+    explicit Shows(QWidget* announcer) : m_announcer(announcer)
+    {
+        announcer->installEventFilter(this);
+    }
+    QStringList messages;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_announcer && event->type() == QEvent::Show)
+            messages << QAccessible::queryAccessibleInterface(m_announcer)->text(QAccessible::Name);
+        return false;
+    }
+
+private:
+    QWidget* m_announcer;
+};
+
 bool HasMarkup(const QString& text)
 {
     return text.contains(QLatin1Char('<')) || text.contains(QLatin1String("base64"));
@@ -51,6 +112,12 @@ private Q_SLOTS:
     void picturesAreNamedImages();
     void statusPanelDescribesTheOpenFile();
     void linkIsALinkThatOpensAsAClickDoes();
+    void aListsChangeIsToldAsNewText();
+    void openAndRandomiseAreAnnounced();
+    void focusAlwaysHasAPlace();
+    void theWindowIsActiveAgainAfterABox();
+    void theBlankMenuEntryIsASeparator();
+    void focusIsToldWhenTheWindowIsActiveAgain();
 
 private:
     // The sixteen selectors with the names they must have, the 1st Pokémon first.
@@ -123,9 +190,9 @@ void TestAccessibility::selectorsBeforeAnImage()
         QCOMPARE(iface->role(), QAccessible::ComboBox);
         QCOMPARE(iface->text(QAccessible::Name), name);
         QCOMPARE(iface->text(QAccessible::Value), QString());
-        const QString description = iface->text(QAccessible::Description);
-        QVERIFY2(!description.isEmpty() && !description.contains(QLatin1String("byte")),
-                 qPrintable(description));
+        // The place is said once, in the name.
+        QCOMPARE(iface->text(QAccessible::Description), QString());
+        QCOMPARE(selector->view()->accessibleName(), QStringLiteral("Species for ") + name);
         names.insert(name);
         // The drop-down list stays reachable, as with Qt's own combo box.
         QCOMPARE(iface->childCount(), 1);
@@ -215,11 +282,17 @@ void TestAccessibility::picturesAreNamedImages()
     QVERIFY(iface->imageInterface());
     QCOMPARE(iface->imageInterface()->imageDescription(), iface->text(QAccessible::Name));
 
+    // Screen readers read a dialog's text, not its pictures, and text of three words or
+    // more: the logo and the version are read so.
     TfrmAbout about;
     about.show();
     auto* logo = about.findChild<QLabel*>(QStringLiteral("Image1"));
-    QCOMPARE(InterfaceOf(logo)->role(), QAccessible::Graphic);
-    QCOMPARE(InterfaceOf(logo)->text(QAccessible::Name), QStringLiteral("Rotalyn logo"));
+    QCOMPARE(InterfaceOf(logo)->role(), QAccessible::StaticText);
+    QCOMPARE(InterfaceOf(logo)->text(QAccessible::Name),
+             QStringLiteral("Rotalyn logo: a disc of red and blue with two turning arrows"));
+    auto* version = about.findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(version->text(), QStringLiteral("Rotalyn v1.1"));
+    QCOMPARE(InterfaceOf(version)->text(QAccessible::Name), QStringLiteral("Rotalyn version 1.1"));
 }
 
 void TestAccessibility::statusPanelDescribesTheOpenFile()
@@ -232,7 +305,14 @@ void TestAccessibility::statusPanelDescribesTheOpenFile()
     rom.kept = 0xB0;
     open(rom);
     const QString file = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("red.gb")));
-    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Pokémon Red"));
+    // Some screen readers read a label's name alone: it holds what the description says.
+    QCOMPARE(rightPanel()->text(), QStringLiteral("Pokémon Red"));
+    QCOMPARE(panel->text(QAccessible::Name),
+             QStringLiteral("Pokémon Red. Saves to %1. It holds no code that says where its title "
+                            "screen data is; the data is read and written at the usual places. "
+                            "The rotation list's 16th entry, Charmander, is kept as the file "
+                            "holds it.")
+                 .arg(file));
     QCOMPARE(panel->text(QAccessible::Description),
              QStringLiteral("Saves to %1\nIt holds no code that says where its title screen data "
                             "is; the data is read and written at the usual places.\nThe rotation "
@@ -277,6 +357,126 @@ void TestAccessibility::linkIsALinkThatOpensAsAClickDoes()
                  QStringLiteral("Failed to execute  \"%1\" : 2.").arg(Address)),
              qPrintable(m_dialogs->messages.constFirst().text));
     QVERIFY(about.isVisible());
+}
+
+void TestAccessibility::aListsChangeIsToldAsNewText()
+{
+    open(RomFixture{});
+    QCoreApplication::processEvents(); // what the open itself told
+    QComboBox* list = rotation(1);
+    list->setFocus();
+    QAccessibleInterface* iface = InterfaceOf(list);
+    // Its read-only text is all selected: screen readers speak new text that is.
+    int start = -1;
+    int end = -1;
+    iface->textInterface()->selection(0, &start, &end);
+    QCOMPARE(iface->textInterface()->selectionCount(), 1);
+    QCOMPARE(std::pair(start, end), std::pair(0, int(QStringLiteral("Charmander").size())));
+
+    Listener listener;
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), QStringLiteral("Charmeleon"));
+    // The species is inserted, nothing removed: a removal would be read as a deletion.
+    QList<Told> told = listener.about(list);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.constFirst().type, QAccessible::TextInserted);
+    QCOMPARE(told.constFirst().inserted, QStringLiteral("Charmeleon"));
+    // Then the closed list is the screen reader's place again.
+    QTRY_COMPARE(listener.about(list).size(), 2);
+    QCOMPARE(listener.about(list).constLast().type, QAccessible::Focus);
+
+    // A list the user is not on is read when reached, and tells nothing now: sixteen at a
+    // time would flood a screen reader.
+    listener.told.clear();
+    rotation(2)->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QVERIFY(listener.about(rotation(2)).isEmpty());
+}
+
+void TestAccessibility::openAndRandomiseAreAnnounced()
+{
+    auto* announcer = m_main->findChild<QWidget*>(QStringLiteral("Announcer"));
+    QCOMPARE(InterfaceOf(announcer)->role(), QAccessible::Notification);
+    Shows shows(announcer);
+    open(RomFixture{});
+    QCOMPARE(shows.messages,
+             QStringList{QStringLiteral("Pokémon Red opened from red.gb: Bulbasaur first.")});
+
+    auto* randomise = m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"));
+    randomise->click();
+    randomise->click();
+    QCOMPARE(shows.messages.mid(1),
+             (QStringList{
+                 QStringLiteral("Drawn: Blastoise first, and fifteen species for the rotation list."),
+                 QStringLiteral("Drawn: Krabby first, and fifteen species for the rotation list.")}));
+
+    // The messages are for a screen reader only: nothing of them is seen.
+    QVERIFY(announcer->size().isEmpty());
+}
+
+void TestAccessibility::focusAlwaysHasAPlace()
+{
+    // Before a file, every control is disabled: the right panel holds the focus.
+    QApplication::setActiveWindow(m_main.get());
+    QCOMPARE(m_main->focusWidget(), rightPanel());
+
+    open(RomFixture{});
+    auto* randomise = m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"));
+    QCOMPARE(m_main->focusWidget(), randomise);
+    QCOMPARE(rightPanel()->focusPolicy(), Qt::NoFocus);
+
+    // A refused file disables the button that has the focus.
+    randomise->setFocus();
+    RomFixture refused;
+    refused.version = 'X';
+    open(refused);
+    QCOMPARE(m_main->focusWidget(), rightPanel());
+    QVERIFY(rightPanel()->hasFocus());
+}
+
+void TestAccessibility::theWindowIsActiveAgainAfterABox()
+{
+    QApplication::setActiveWindow(m_main.get());
+    if (QGuiApplication::focusWindow() != m_main->windowHandle())
+        QSKIP("this platform gives the window no focus");
+    // As Qt 6.4 on X11 leaves it now and then when a modal closes.
+    QApplication::setActiveWindow(nullptr);
+    QEvent unblocked(QEvent::WindowUnblocked);
+    QCoreApplication::sendEvent(m_main.get(), &unblocked);
+    QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
+}
+
+void TestAccessibility::theBlankMenuEntryIsASeparator()
+{
+    auto* file = m_main->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    auto* blank = m_main->findChild<QAction*>(QStringLiteral("mnuBreak"));
+    QAccessibleInterface* menu = InterfaceOf(file);
+    const int at = int(file->actions().indexOf(blank));
+    QAccessibleInterface* entry = menu->child(at);
+    QVERIFY(entry && entry->object() == blank);
+    QCOMPARE(entry->role(), QAccessible::Separator);
+    QCOMPARE(entry->parent()->object(), file);
+    // The entries around it keep Qt's own kind.
+    QCOMPARE(menu->child(at + 1)->role(), QAccessible::MenuItem);
+    QCOMPARE(menu->child(at + 1)->text(QAccessible::Name), QStringLiteral("Quit"));
+}
+
+void TestAccessibility::focusIsToldWhenTheWindowIsActiveAgain()
+{
+    open(RomFixture{});
+    auto* randomise = m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"));
+    rotation(2)->setFocus();
+    // A menu's command that opened a box leaves the focus with the menu bar.
+    m_main->menuBar()->setFocus();
+    Listener listener;
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::setActiveWindow(m_main.get());
+    QCoreApplication::sendEvent(m_main.get(), &activated);
+    // The control that had it has it again, and a screen reader is told.
+    QTRY_VERIFY(!listener.about(rotation(2)).isEmpty());
+    QCOMPARE(m_main->focusWidget(), rotation(2));
+    QCOMPARE(listener.about(rotation(2)).constLast().type, QAccessible::Focus);
+    QVERIFY(listener.about(randomise).isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include "accessibility.h"
 #include "autosize.h"
 #include "browser.h"
 #include "errorhandling.h"
@@ -64,6 +65,9 @@ void TfrmAbout::Build()
     ui->Image1->setPixmap(OnWindowColour(PicturePixmap(QStringLiteral("logo"), devicePixelRatio()),
                                          palette().color(QPalette::Window)));
     ui->Label1->setText(QStringLiteral("Rotalyn v" ROTALYN_VERSION_SHORT));
+    // Screen readers read a dialog's text of three words or more, and no picture.
+    ui->Label1->setAccessibleName(QStringLiteral("Rotalyn version " ROTALYN_VERSION_SHORT));
+    Accessibility::ReadAsText(ui->Image1);
     ui->Label2->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
         GrowToText(label);

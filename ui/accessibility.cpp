@@ -6,6 +6,10 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHash>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 
 #include "linklabel.h"
 #include "speciespicture.h"
@@ -14,11 +18,58 @@
 namespace
 {
 
+Accessibility::EventListener& Listener()
+{
+    static Accessibility::EventListener listener;
+    return listener;
+}
+
+void Tell(QAccessibleEvent& event)
+{
+    if (Listener())
+        Listener()(&event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
+
 // The entry each named list shows, as the window told it.
 QHash<const QObject*, Entry>& NamedSelectors()
 {
     static QHash<const QObject*, Entry> selectors;
     return selectors;
+}
+
+// Qt tells a combo box's new item as a change of its name and of its selection. The lists'
+// names never change, screen readers do not speak either for a closed list, and sixteen at
+// once, with a window closing, overflow a screen reader's queue, which then drops what it
+// was about to say. The lists tell a change as new text instead.
+void DropListNoise(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::ValueChanged && NamedSelectors().contains(event->object()))
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&DropListNoise);
+}
+
+// What the windows told of their other objects: menu entries that are separators, pictures
+// read as text.
+QSet<const QObject*>& Separators()
+{
+    static QSet<const QObject*> entries;
+    return entries;
+}
+
+QSet<const QObject*>& PicturesReadAsText()
+{
+    static QSet<const QObject*> pictures;
+    return pictures;
+}
+
+template <typename Registry> void Remember(Registry& registry, QObject* object)
+{
+    registry.insert(object);
+    QObject::connect(object, &QObject::destroyed, [&registry, object] { registry.remove(object); });
 }
 
 QString SelectorName(Entry entry)
@@ -45,22 +96,28 @@ QString SelectorValue(const QComboBox* box)
 class SelectorInterface : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    SelectorInterface(QComboBox* box, Entry entry)
-        : QAccessibleWidget(box, QAccessible::ComboBox), m_name(SelectorName(entry)),
-          m_position(entry.isFirst()
-                         ? QStringLiteral("The species the title screen shows first.")
-                         : QStringLiteral("Entry %1 of the %2 in the title screen's rotation list.")
-                               .arg(entry.rotationNumber())
-                               .arg(EditedRotationEntries))
+    SelectorInterface(QComboBox* box, Entry entry) : QAccessibleWidget(box, QAccessible::ComboBox), m_name(SelectorName(entry))
     {
-        // The text is the species: a change of species is a change of text.
-        QObject::connect(box, &QComboBox::currentIndexChanged, box,
-                         [box, shown = std::make_shared<QString>(SelectorValue(box))] {
-                             const QString now = SelectorValue(box);
-                             QAccessibleTextUpdateEvent event(box, 0, *shown, now);
-                             *shown = now;
-                             QAccessible::updateAccessibility(&event);
-                         });
+        // The text is the species: a change of species is new text. Screen readers speak an
+        // insertion into the object they are on only when the text inserted is selected, as
+        // this read-only text always is, and they would read a removal of selected text as a
+        // deletion; so the change is told as an insertion alone.
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+            // A list the user is not on is read anew when reached: telling it now would
+            // only add to the flood of an open or a draw, which sixteen lists make.
+            if (!box->hasFocus())
+                return;
+            QAccessibleTextInsertEvent inserted(box, 0, SelectorValue(box));
+            Tell(inserted);
+            // A letter typed on a closed list selects in its hidden drop-down, where a screen
+            // reader then stays; the list itself is its place again.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus() && !box->view()->isVisible()) {
+                    QAccessibleEvent focus(box, QAccessible::Focus);
+                    Tell(focus);
+                }
+            });
+        });
     }
 
     QString text(QAccessible::Text t) const override
@@ -71,14 +128,13 @@ public:
         case QAccessible::Value:
             return SelectorValue(box());
         case QAccessible::Description:
-            // Never the tooltip: that is a picture in markup, made on hover.
+            // Never the tooltip: that is a picture in markup, made on hover. The name already
+            // says the list's place.
             if (box()->currentIndex() < 0 && box()->isEnabled())
-                return m_position + QStringLiteral(" Its byte names no species and is kept as "
-                                                   "the file holds it.");
+                return QStringLiteral("Its byte names no species and is kept as the file holds "
+                                      "it.");
             // Why a list stays disabled while a file is open, where the window says so.
-            if (!box()->accessibleDescription().isEmpty())
-                return m_position + QLatin1Char(' ') + box()->accessibleDescription();
-            return m_position;
+            return box()->accessibleDescription();
         default:
             return QAccessibleWidget::text(t);
         }
@@ -131,9 +187,10 @@ public:
     void setCursorPosition(int) override {}
     void selection(int, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = 0;
+        *startOffset = 0;
+        *endOffset = characterCount();
     }
-    int selectionCount() const override { return 0; }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
@@ -151,7 +208,6 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 
     QString m_name;
-    QString m_position;
 };
 
 class PictureInterface : public QAccessibleWidget, public QAccessibleImageInterface
@@ -223,8 +279,75 @@ private:
     LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
 };
 
+// A widget told in another role than its class's, named by its accessible name.
+class RoleInterface : public QAccessibleWidget
+{
+public:
+    RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+};
+
+// A menu entry that only stands between others. Qt gives a menu's entries no interface of
+// their own kind, so this one answers for it from its menu.
+class SeparatorInterface : public QAccessibleInterface
+{
+public:
+    explicit SeparatorInterface(QAction* entry) : m_entry(entry) {}
+
+    bool isValid() const override { return m_entry && Menu(); }
+    QObject* object() const override { return m_entry; }
+    QWindow* window() const override { return Menu() ? Menu()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(Menu());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        QMenu* menu = Menu();
+        if (!menu)
+            return {};
+        const QRect area = menu->actionGeometry(m_entry);
+        return {menu->mapToGlobal(area.topLeft()), area.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Separator; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        QMenu* menu = Menu();
+        state.invisible = !menu || !menu->isVisible();
+        state.focusable = true;
+        state.selectable = true;
+        state.focused = state.selected = menu && menu->activeAction() == m_entry;
+        return state;
+    }
+
+private:
+    QMenu* Menu() const
+    {
+        for (QObject* holder : m_entry->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(holder))
+                return menu;
+        }
+        return nullptr;
+    }
+
+    QPointer<QAction> m_entry;
+};
+
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QAction"))
+        return Separators().contains(object) ? new SeparatorInterface(static_cast<QAction*>(object))
+                                             : nullptr;
+    if (className == QLatin1String(Accessibility::Announcer::staticMetaObject.className()))
+        return new RoleInterface(static_cast<QWidget*>(object), QAccessible::Notification);
+    if (PicturesReadAsText().contains(object))
+        return new RoleInterface(static_cast<QWidget*>(object), QAccessible::StaticText);
     if (className == QLatin1String("QComboBox")) {
         const auto named = NamedSelectors().constFind(object);
         if (named != NamedSelectors().constEnd())
@@ -245,10 +368,12 @@ namespace Accessibility
 void InstallInterfaces()
 {
     QAccessible::installFactory(&InterfaceFor);
+    QAccessible::installUpdateHandler(&DropListNoise);
 }
 
 void NameSelector(QComboBox* box, Entry entry)
 {
+    box->view()->setAccessibleName(QStringLiteral("Species for %1").arg(SelectorName(entry)));
     NamedSelectors().insert(box, entry);
     QObject::connect(box, &QObject::destroyed, [box] { NamedSelectors().remove(box); });
     // Qt makes an interface as soon as a widget's accessible name is set, before the window
@@ -258,6 +383,49 @@ void NameSelector(QComboBox* box, Entry entry)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         QAccessible::queryAccessibleInterface(box);
     }
+}
+
+void SetEventListener(EventListener listener)
+{
+    Listener() = std::move(listener);
+}
+
+void TellFocus(QWidget* widget)
+{
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    Tell(focus);
+}
+
+void MarkAsSeparator(QAction* entry)
+{
+    Remember(Separators(), entry);
+}
+
+void ReadAsText(QWidget* picture)
+{
+    Remember(PicturesReadAsText(), picture);
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(picture);
+        made && made->role() != QAccessible::StaticText) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        QAccessible::queryAccessibleInterface(picture);
+    }
+}
+
+Announcer::Announcer(QWidget* window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("Announcer"));
+    // Outside any layout and of no size: nothing of it is seen.
+    setGeometry(0, 0, 0, 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void Announcer::Announce(const QString& message)
+{
+    // Screen readers present a notification when it is shown, each time it is.
+    hide();
+    setAccessibleName(message);
+    show();
 }
 
 } // namespace Accessibility

@@ -8,7 +8,9 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QApplication>
 #include <QStringListModel>
+#include <QTimer>
 
 #include "aboutwindow.h"
 #include "accessibility.h"
@@ -109,6 +111,8 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                    ui->cmbPoke12,    ui->cmbPoke13, ui->cmbPoke14, ui->cmbPoke15};
     for (const Entry entry : Entry::All())
         Accessibility::NameSelector(SelectorOf(entry), entry);
+    Accessibility::MarkAsSeparator(ui->mnuBreak);
+    m_announcer = new Accessibility::Announcer(this);
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -136,10 +140,16 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                                                         StatusBarHeight);
     move(DesignedPosition);
     setAcceptDrops(true);
+    KeepFocusInWindow(false);
 
     connect(ui->cmbPokeStart, &QComboBox::currentIndexChanged, this, &TfrmMain::ShowStartPicture);
     for (QComboBox* selector : m_selectors)
         selector->installEventFilter(this);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && now->focusPolicy() != Qt::NoFocus)
+            m_lastFocus = now;
+    });
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
     ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
@@ -211,10 +221,26 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::OpenRomFile(const QString& fileName)
 {
-    if (OpenRom(m_state, fileName) == GameVersion::Unrecognised)
+    if (OpenRom(m_state, fileName) == GameVersion::Unrecognised) {
         Reject();
-    else
-        Accept();
+        return;
+    }
+    Accept();
+    // Said before the window is presented again when the file dialog closes, so that it is
+    // not cut off by it.
+    m_announcer->Announce(OpenedAnnouncement());
+}
+
+QString TfrmMain::OpenedAnnouncement() const
+{
+    const QString opened = QStringLiteral("%1 opened from %2")
+                               .arg(m_state.romName(), QFileInfo(m_state.path).fileName());
+    if (!m_state.firstSpeciesKnown())
+        return opened + QStringLiteral("; its first species cannot be read.");
+    const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
+    if (!first)
+        return opened + QStringLiteral("; its first species' byte names no species.");
+    return opened + QStringLiteral(": %1 first.").arg(SpeciesNameOf(*first));
 }
 
 void TfrmMain::Accept()
@@ -235,6 +261,7 @@ void TfrmMain::Reject()
 
     m_romPanel->setText(Texts::InvalidRomPanel());
     m_romPanel->setToolTip(QString());
+    m_romPanel->setAccessibleName(QString());
     m_romPanel->setAccessibleDescription(QString());
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
@@ -249,8 +276,11 @@ void TfrmMain::DescribeOpenFile()
     QStringList lines{QStringLiteral("Saves to ") + path,
                       Texts::DescribeRecordPlaces(m_state.layout),
                       Texts::DescribeKeptEntry(*m_state.romImage, m_state.layout)};
-    // A screen reader hears the plain text, and announces its change.
+    // A screen reader hears the plain text. Some read a label's name only, as its text: the
+    // name says it all too.
     m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    m_romPanel->setAccessibleName(QStringLiteral("%1. %2. %3 %4")
+                                      .arg(m_state.romName(), lines[0], lines[1], lines[2]));
     // A long path is cut in its middle, so that the file's name stays in sight.
     lines.first() = QStringLiteral("Saves to ") +
                     m_romPanel->fontMetrics().elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
@@ -274,6 +304,8 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         start->setEnabled(startKnown);
         ui->btnRandom->setEnabled(true);
     } else {
+        // Qt moves the focus of a control that is disabled on to the next one that takes it.
+        m_romPanel->setFocusPolicy(Qt::TabFocus);
         ui->mnuSave->setEnabled(false);
         ui->mnuPreview->setEnabled(false);
         for (int number = 1; number <= EditedRotationEntries; ++number)
@@ -285,6 +317,36 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     const QString why = enabled && !startKnown ? Texts::FirstSpeciesUnknown() : QString();
     start->setToolTip(why);
     start->setAccessibleDescription(why);
+    KeepFocusInWindow(enabled);
+}
+
+void TfrmMain::ReturnFocusToAControl()
+{
+    const auto takesFocus = [](const QWidget* widget) {
+        return widget && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+    };
+    if (takesFocus(focusWidget()))
+        return;
+    if (takesFocus(m_lastFocus))
+        m_lastFocus->setFocus();
+    else if (ui->btnRandom->isEnabled())
+        ui->btnRandom->setFocus();
+    else
+        m_romPanel->setFocus();
+}
+
+void TfrmMain::KeepFocusInWindow(bool editing)
+{
+    if (editing) {
+        // The panel may hold the focus of a window that a dialog has left inactive.
+        if (focusWidget() == m_romPanel)
+            ui->btnRandom->setFocus();
+        m_romPanel->setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    m_romPanel->setFocusPolicy(Qt::TabFocus);
+    if (!focusWidget() || !focusWidget()->isEnabled())
+        m_romPanel->setFocus();
 }
 
 void TfrmMain::LoadData()
@@ -319,6 +381,33 @@ QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
         toolTip = PictureToolTip(
             *index, ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index));
     return toolTip;
+}
+
+bool TfrmMain::event(QEvent* event)
+{
+    // When a modal box or dialog closes, Qt 6.4 on X11 may leave no window active though
+    // this one holds the keyboard: it then tells assistive technology of no window and no
+    // focus, and a screen reader is lost until another box opens. Once the closing is
+    // over, such a window is made the active one.
+    if (event->type() == QEvent::WindowUnblocked) {
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::activeWindow() && windowHandle() &&
+                QGuiApplication::focusWindow() == windowHandle())
+                QApplication::setActiveWindow(this);
+        });
+    }
+    // Active again, the window says where its focus is: it may have moved while a box was
+    // up (a refused file disables the controls), which Qt tells nobody, and Qt tells no
+    // focus that stayed where it was.
+    if (event->type() == QEvent::WindowActivate) {
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activeWindow() != this)
+                return;
+            ReturnFocusToAControl();
+            Accessibility::TellFocus(focusWidget());
+        });
+    }
+    return QMainWindow::event(event);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -431,6 +520,11 @@ void TfrmMain::Randomise()
         SelectorOf(Entry::Rotation(number))->setCurrentIndex(*drawn[Entry::Rotation(number)]);
     if (drawn[Entry::First()])
         SelectorOf(Entry::First())->setCurrentIndex(*drawn[Entry::First()]);
+    m_announcer->Announce(
+        drawn[Entry::First()]
+            ? QStringLiteral("Drawn: %1 first, and fifteen species for the rotation list.")
+                  .arg(SpeciesNameOf(*drawn[Entry::First()]))
+            : QStringLiteral("Drawn: fifteen species for the rotation list."));
 }
 
 void TfrmMain::mnuQuitClick()

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "accessibility.h"
 #include "texts.h"
 #include "titlescreenplayer.h"
 #include "ui_previewwindow.h"
@@ -11,6 +12,7 @@ TfrmPreview::TfrmPreview(QWidget* parent)
 {
     ui->setupUi(this);
     m_thread.setObjectName(QStringLiteral("Title screen preview"));
+    m_announcer = new Accessibility::Announcer(this);
 }
 
 TfrmPreview::~TfrmPreview()
@@ -75,9 +77,11 @@ void TfrmPreview::ShowTitleScreen(const QByteArray& screen)
 {
     ui->imgScreen->SetScreen(screen);
     ui->lblStatus->setText(m_reached);
+    m_announcer->Announce(m_reached);
 }
 
 void TfrmPreview::ShowFailure(const QString& message)
 {
     ui->lblStatus->setText(message);
+    m_announcer->Announce(message);
 }

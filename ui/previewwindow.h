@@ -17,6 +17,11 @@ namespace Preview
 class TitleScreenPlayer;
 }
 
+namespace Accessibility
+{
+class Announcer;
+}
+
 // The title screen as the game itself shows it, run on a thread of its own: first as fast
 // as the machine allows to the title screen, then at the console's pace, so that the
 // rotation list plays as it would on a Game Boy.
@@ -49,4 +54,6 @@ private:
     QThread m_thread;
     Preview::TitleScreenPlayer* m_player = nullptr;
     QString m_reached;
+    // What the status line says, told to a screen reader as it changes.
+    Accessibility::Announcer* m_announcer = nullptr;
 };
