@@ -192,7 +192,6 @@ void TestAccessibility::selectorsBeforeAnImage()
         QCOMPARE(iface->text(QAccessible::Value), QString());
         // The place is said once, in the name.
         QCOMPARE(iface->text(QAccessible::Description), QString());
-        QCOMPARE(selector->view()->accessibleName(), QStringLiteral("Species for ") + name);
         names.insert(name);
         // The drop-down list stays reachable, as with Qt's own combo box.
         QCOMPARE(iface->childCount(), 1);
@@ -215,6 +214,9 @@ void TestAccessibility::selectorsTellPlaceAndSpecies()
         hover(selector);
         QAccessibleInterface* iface = InterfaceOf(selector);
         QCOMPARE(iface->text(QAccessible::Name), name);
+        // Its drop-down is named once the list can open it, with the focus.
+        selector->setFocus();
+        QCOMPARE(selector->view()->accessibleName(), QStringLiteral("Species for ") + name);
         const QString value = iface->text(QAccessible::Value);
         const QString description = iface->text(QAccessible::Description);
         if (selector->currentText() == QLatin1String("Bulbasaur"))

@@ -81,6 +81,24 @@ QString SelectorName(Entry entry)
         .arg(EditedRotationEntries);
 }
 
+// Names a list's drop-down after the list when the list first takes the focus, as it must
+// before its drop-down can open: made earlier, the sixteen drop-downs would slow start-up.
+class PopupNamer : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            const auto named = NamedSelectors().constFind(watched);
+            if (named != NamedSelectors().constEnd())
+                static_cast<QComboBox*>(watched)->view()->setAccessibleName(
+                    QStringLiteral("Species for %1").arg(SelectorName(*named)));
+        }
+        return false;
+    }
+};
+
+
 // The selectors are enabled exactly while an image is open.
 QString SelectorValue(const QComboBox* box)
 {
@@ -373,8 +391,9 @@ void InstallInterfaces()
 
 void NameSelector(QComboBox* box, Entry entry)
 {
-    box->view()->setAccessibleName(QStringLiteral("Species for %1").arg(SelectorName(entry)));
     NamedSelectors().insert(box, entry);
+    static PopupNamer namer;
+    box->installEventFilter(&namer);
     QObject::connect(box, &QObject::destroyed, [box] { NamedSelectors().remove(box); });
     // Qt makes an interface as soon as a widget's accessible name is set, before the window
     // can name the list: that one is of Qt's own kind and gives way to ours.
