@@ -407,10 +407,11 @@ void TestAccessibility::openAndRandomiseAreAnnounced()
     auto* randomise = m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"));
     randomise->click();
     randomise->click();
-    QCOMPARE(shows.messages.mid(1),
-             (QStringList{
-                 QStringLiteral("Drawn: Blastoise first, and fifteen species for the rotation list."),
-                 QStringLiteral("Drawn: Krabby first, and fifteen species for the rotation list.")}));
+    QCOMPARE(
+        shows.messages.mid(1),
+        (QStringList{
+            QStringLiteral("Drawn: Blastoise first, and fifteen species for the rotation list."),
+            QStringLiteral("Drawn: Krabby first, and fifteen species for the rotation list.")}));
 
     // The messages are for a screen reader only: nothing of them is seen.
     QVERIFY(announcer->size().isEmpty());

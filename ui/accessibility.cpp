@@ -4,12 +4,14 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 
 #include "linklabel.h"
 #include "speciespicture.h"
@@ -98,7 +100,6 @@ protected:
     }
 };
 
-
 // The selectors are enabled exactly while an image is open.
 QString SelectorValue(const QComboBox* box)
 {
@@ -114,7 +115,8 @@ QString SelectorValue(const QComboBox* box)
 class SelectorInterface : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    SelectorInterface(QComboBox* box, Entry entry) : QAccessibleWidget(box, QAccessible::ComboBox), m_name(SelectorName(entry))
+    SelectorInterface(QComboBox* box, Entry entry)
+        : QAccessibleWidget(box, QAccessible::ComboBox), m_name(SelectorName(entry))
     {
         // The text is the species: a change of species is new text. Screen readers speak an
         // insertion into the object they are on only when the text inserted is selected, as
@@ -409,12 +411,6 @@ void SetEventListener(EventListener listener)
     Listener() = std::move(listener);
 }
 
-void TellFocus(QWidget* widget)
-{
-    QAccessibleEvent focus(widget, QAccessible::Focus);
-    Tell(focus);
-}
-
 void MarkAsSeparator(QAction* entry)
 {
     Remember(Separators(), entry);
@@ -428,6 +424,54 @@ void ReadAsText(QWidget* picture)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         QAccessible::queryAccessibleInterface(picture);
     }
+}
+
+FocusKeeper::FocusKeeper(QWidget* window, std::function<QWidget*()> fallback)
+    : QObject(window), m_window(window), m_fallback(std::move(fallback))
+{
+    window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == m_window && now->focusPolicy() != Qt::NoFocus)
+            m_lastFocus = now;
+    });
+}
+
+bool FocusKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    if (event->type() == QEvent::WindowUnblocked) {
+        // Once the closing is over.
+        QTimer::singleShot(0, this, [this] {
+            QWindow* handle = m_window->windowHandle();
+            if (!QApplication::activeWindow() && handle && QGuiApplication::focusWindow() == handle)
+                QApplication::setActiveWindow(m_window);
+        });
+    } else if (event->type() == QEvent::WindowActivate) {
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activeWindow() != m_window)
+                return;
+            ReturnFocusToAControl();
+            if (QWidget* focus = m_window->focusWidget()) {
+                QAccessibleEvent told(focus, QAccessible::Focus);
+                Tell(told);
+            }
+        });
+    }
+    return false;
+}
+
+void FocusKeeper::ReturnFocusToAControl()
+{
+    const auto takesFocus = [](const QWidget* widget) {
+        return widget && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+    };
+    if (takesFocus(m_window->focusWidget()))
+        return;
+    if (takesFocus(m_lastFocus))
+        m_lastFocus->setFocus();
+    else if (QWidget* fallback = m_fallback())
+        fallback->setFocus();
 }
 
 Announcer::Announcer(QWidget* window) : QWidget(window)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,16 +31,37 @@ void NameSelector(QComboBox* box, Entry entry);
 using EventListener = std::function<void(QAccessibleEvent*)>;
 void SetEventListener(EventListener listener);
 
-// Tells where the keyboard focus is: for a focus that moved while its window was not the
-// active one, which Qt tells nobody.
-void TellFocus(QWidget* widget);
-
 // A menu entry with no text, which only stands between others, is told as a separator.
 void MarkAsSeparator(QAction* entry);
 
 // A picture that a screen reader should read with the text of its dialog, where pictures are
 // passed over: it is told as text, its accessible name.
 void ReadAsText(QWidget* picture);
+
+// Keeps a window's keyboard focus where a screen reader can follow it. When a box or
+// dialog over the window closes, Qt 6.4 on X11 may leave no window active though this one
+// holds the keyboard, and then tells assistive technology of no window and no focus: such
+// a window is made the active one. Active again, the window's focus is told, as it may
+// have moved while the box was up (which Qt tells nobody); and where a menu command that
+// opened the box left it with the menu bar, which is no control, it goes back to the
+// control that last had it, or to the one fallback gives.
+class FocusKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    FocusKeeper(QWidget* window, std::function<QWidget*()> fallback);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReturnFocusToAControl();
+
+    QWidget* m_window;
+    std::function<QWidget*()> m_fallback;
+    QPointer<QWidget> m_lastFocus;
+};
 
 // Says short messages to a screen reader at once, wherever its focus is and without moving
 // it, with nothing shown on screen: the result of a command that changes what the user is

@@ -8,9 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QApplication>
 #include <QStringListModel>
-#include <QTimer>
 
 #include "aboutwindow.h"
 #include "accessibility.h"
@@ -146,9 +144,8 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     for (QComboBox* selector : m_selectors)
         selector->installEventFilter(this);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->window() == this && now->focusPolicy() != Qt::NoFocus)
-            m_lastFocus = now;
+    new Accessibility::FocusKeeper(this, [this]() -> QWidget* {
+        return ui->btnRandom->isEnabled() ? static_cast<QWidget*>(ui->btnRandom) : m_romPanel;
     });
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
@@ -169,7 +166,7 @@ void TfrmMain::mnuOpenClick()
 {
     Dialogs::OpenFileRequest request;
     request.objectName = QStringLiteral("OpenRomDialog1");
-    // Fixed texts, as Texts has them.
+    // Fixed texts.
     request.title = QStringLiteral("Open Pokémon Red or Blue ROM...");
     request.filter = QStringLiteral("Gameboy ROMs (*.gb,*.gbc)|*.gb;*.gbc");
     if (!m_chosenPath.isEmpty())
@@ -279,8 +276,8 @@ void TfrmMain::DescribeOpenFile()
     // A screen reader hears the plain text. Some read a label's name only, as its text: the
     // name says it all too.
     m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
-    m_romPanel->setAccessibleName(QStringLiteral("%1. %2. %3 %4")
-                                      .arg(m_state.romName(), lines[0], lines[1], lines[2]));
+    m_romPanel->setAccessibleName(
+        QStringLiteral("%1. %2. %3 %4").arg(m_state.romName(), lines[0], lines[1], lines[2]));
     // A long path is cut in its middle, so that the file's name stays in sight.
     lines.first() = QStringLiteral("Saves to ") +
                     m_romPanel->fontMetrics().elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
@@ -318,21 +315,6 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     start->setToolTip(why);
     start->setAccessibleDescription(why);
     KeepFocusInWindow(enabled);
-}
-
-void TfrmMain::ReturnFocusToAControl()
-{
-    const auto takesFocus = [](const QWidget* widget) {
-        return widget && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
-    };
-    if (takesFocus(focusWidget()))
-        return;
-    if (takesFocus(m_lastFocus))
-        m_lastFocus->setFocus();
-    else if (ui->btnRandom->isEnabled())
-        ui->btnRandom->setFocus();
-    else
-        m_romPanel->setFocus();
 }
 
 void TfrmMain::KeepFocusInWindow(bool editing)
@@ -381,33 +363,6 @@ QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
         toolTip = PictureToolTip(
             *index, ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index));
     return toolTip;
-}
-
-bool TfrmMain::event(QEvent* event)
-{
-    // When a modal box or dialog closes, Qt 6.4 on X11 may leave no window active though
-    // this one holds the keyboard: it then tells assistive technology of no window and no
-    // focus, and a screen reader is lost until another box opens. Once the closing is
-    // over, such a window is made the active one.
-    if (event->type() == QEvent::WindowUnblocked) {
-        QTimer::singleShot(0, this, [this] {
-            if (!QApplication::activeWindow() && windowHandle() &&
-                QGuiApplication::focusWindow() == windowHandle())
-                QApplication::setActiveWindow(this);
-        });
-    }
-    // Active again, the window says where its focus is: it may have moved while a box was
-    // up (a refused file disables the controls), which Qt tells nobody, and Qt tells no
-    // focus that stayed where it was.
-    if (event->type() == QEvent::WindowActivate) {
-        QTimer::singleShot(0, this, [this] {
-            if (QApplication::activeWindow() != this)
-                return;
-            ReturnFocusToAControl();
-            Accessibility::TellFocus(focusWidget());
-        });
-    }
-    return QMainWindow::event(event);
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

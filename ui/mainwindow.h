@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include "document.h"
 
@@ -45,7 +44,6 @@ public:
     void OpenChosenFile(const QString& fileName);
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -66,9 +64,6 @@ private:
     // Keyboard focus keeps a place while the editing controls are disabled: the right panel
     // takes it, so that a screen reader can tell where the user is.
     void KeepFocusInWindow(bool editing);
-    // A menu command that opens a box leaves the focus with the menu bar, which is no
-    // control: it goes back to the control that had it.
-    void ReturnFocusToAControl();
     // What a screen reader says once a file is open: the game, the file and its first
     // species.
     QString OpenedAnnouncement() const;
@@ -90,8 +85,6 @@ private:
     QLabel* m_copyrightPanel = nullptr;
     QLabel* m_romPanel = nullptr;
     Accessibility::Announcer* m_announcer = nullptr;
-    // The last control of this window that had the keyboard focus.
-    QPointer<QWidget> m_lastFocus;
     // The tooltips of the open image, made when first needed.
     std::array<QString, SpeciesCount> m_toolTips;
     // The path most recently chosen in the open dialog: where the dialog starts next time.
