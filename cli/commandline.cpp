@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "document.h"

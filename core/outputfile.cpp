@@ -7,20 +7,33 @@
 #include "platform.h"
 #include "texts.h"
 
-namespace
-{
-
-[[noreturn]] void ThrowCreateError(const QString& path, const QString& reason)
+void ThrowUnableToCreate(const QString& path, const QString& reason)
 {
     throw RotalynError(Texts::UnableToCreate(path), reason);
 }
 
-[[noreturn]] void ThrowWriteError(const QString& reason)
+void ThrowStreamWriteError(const QString& reason)
 {
     throw RotalynError(Texts::StreamWriteError(), reason);
 }
 
-} // namespace
+void CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& bytes,
+                    const std::function<void(QFileDevice&)>& beforeCommit)
+{
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = Platform::FailedWriteText(file);
+        file.cancelWriting();
+        ThrowStreamWriteError(reason);
+    }
+    if (beforeCommit)
+        beforeCommit(file);
+    if (!file.commit()) {
+        // A failed flush is a short write; anything else failed to put the file in place.
+        if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
+            ThrowStreamWriteError(file.errorString());
+        ThrowUnableToCreate(path, Platform::ReplaceFailedText(file.errorString()));
+    }
+}
 
 void WriteOutputFile(const QString& path, const QByteArray& bytes)
 {
@@ -29,32 +42,22 @@ void WriteOutputFile(const QString& path, const QByteArray& bytes)
     case Platform::FileKind::Regular: {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            ThrowCreateError(path, file.errorString());
-        if (file.write(bytes) != bytes.size()) {
-            const QString reason = Platform::FailedWriteText(file);
-            file.cancelWriting();
-            ThrowWriteError(reason);
-        }
-        if (!file.commit()) {
-            if (file.error() == QFileDevice::WriteError ||
-                file.error() == QFileDevice::ResourceError)
-                ThrowWriteError(file.errorString());
-            ThrowCreateError(path, file.errorString());
-        }
+            ThrowUnableToCreate(path, file.errorString());
+        CommitSaveFile(file, path, bytes);
         return;
     }
     case Platform::FileKind::Stream: {
         QFile stream;
         if (!Platform::OpenStreamForWriting(stream, path))
-            ThrowCreateError(path, Platform::LastErrorText());
+            ThrowUnableToCreate(path, Platform::LastErrorText());
         if (stream.write(bytes) != bytes.size())
-            ThrowWriteError(Platform::FailedWriteText(stream));
+            ThrowStreamWriteError(Platform::FailedWriteText(stream));
         return;
     }
     case Platform::FileKind::Directory:
-        ThrowCreateError(path, QStringLiteral("Is a directory"));
+        ThrowUnableToCreate(path, QStringLiteral("Is a directory"));
     case Platform::FileKind::Other:
         break;
     }
-    ThrowCreateError(path, QStringLiteral("Not a regular file, FIFO or character device"));
+    ThrowUnableToCreate(path, QStringLiteral("Not a regular file, FIFO or character device"));
 }

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
+
+class QFileDevice;
+class QSaveFile;
 
 // Puts what a command makes (a patch, a picture) at path: a new or regular file is replaced
 // whole, safely; a FIFO or a character device (a pipe's reader, /dev/null) is written into
 // as it stands; anything else is refused. Nothing is made or replaced on an error. Throws
 // RotalynError.
 void WriteOutputFile(const QString& path, const QByteArray& bytes);
+
+// Writes bytes through file, already open for path, and puts it in the old file's place;
+// beforeCommit sees the written file first. On an error nothing is left behind and
+// RotalynError is thrown.
+void CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& bytes,
+                    const std::function<void(QFileDevice&)>& beforeCommit = {});
+
+[[noreturn]] void ThrowUnableToCreate(const QString& path, const QString& reason);
+[[noreturn]] void ThrowStreamWriteError(const QString& reason);

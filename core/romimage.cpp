@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "error.h"
+#include "outputfile.h"
 #include "platform.h"
 #include "texts.h"
 
@@ -16,16 +17,6 @@ namespace
 [[noreturn]] void ThrowOpenError(const QString& fileName, const QString& reason)
 {
     throw RotalynError(Texts::UnableToOpen(fileName), reason);
-}
-
-[[noreturn]] void ThrowCreateError(const QString& fileName, const QString& reason)
-{
-    throw RotalynError(Texts::UnableToCreate(fileName), reason);
-}
-
-[[noreturn]] void ThrowWriteError(const QString& reason)
-{
-    throw RotalynError(Texts::StreamWriteError(), reason);
 }
 
 // Why a path that exists cannot be read or replaced as a cartridge file, in the system's
@@ -79,7 +70,7 @@ void RomImage::SaveRomImage(const QString& fileName) const
     // QSaveFile would write beside a directory and then fail to rename over it.
     const QFileInfo target(fileName);
     if (target.exists() && !target.isFile())
-        ThrowCreateError(fileName, NotAFileReason(target.isDir()));
+        ThrowUnableToCreate(fileName, NotAFileReason(target.isDir()));
 
     // A new file would leave the other names of a hard-linked file with the old content.
     if (Platform::LinkCount(fileName) > 1) {
@@ -95,22 +86,13 @@ void RomImage::SaveRomImage(const QString& fileName) const
             WriteInPlace(fileName);
             return;
         }
-        ThrowCreateError(fileName, file.errorString());
+        ThrowUnableToCreate(fileName, file.errorString());
     }
 
-    if (file.write(m_bytes) != m_bytes.size()) {
-        const QString reason = Platform::FailedWriteText(file);
-        file.cancelWriting();
-        ThrowWriteError(reason);
-    }
-    if (kept)
-        Platform::GiveProperties(file, *kept);
-    if (!file.commit()) {
-        // A failed flush is a short write; anything else failed to put the file in place.
-        if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
-            ThrowWriteError(file.errorString());
-        ThrowCreateError(fileName, Platform::ReplaceFailedText(file.errorString()));
-    }
+    CommitSaveFile(file, fileName, m_bytes, [&kept](QFileDevice& written) {
+        if (kept)
+            Platform::GiveProperties(written, *kept);
+    });
 }
 
 void RomImage::WriteInPlace(const QString& fileName) const
@@ -119,12 +101,12 @@ void RomImage::WriteInPlace(const QString& fileName) const
     // write stopped part-way leaves every other byte as it was.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        ThrowCreateError(fileName, file.errorString());
+        ThrowUnableToCreate(fileName, file.errorString());
     if (file.write(m_bytes) != m_bytes.size() ||
         (file.size() != m_bytes.size() && !file.resize(m_bytes.size())))
-        ThrowWriteError(Platform::FailedWriteText(file));
+        ThrowStreamWriteError(Platform::FailedWriteText(file));
     if (!Platform::SyncToDisk(file))
-        ThrowWriteError(Platform::LastErrorText());
+        ThrowStreamWriteError(Platform::LastErrorText());
 }
 
 std::optional<QByteArray> ReadFileIfPossible(const QString& fileName)
