@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    Platform::KeepStandardStreamsApart();
     const QStringList arguments = Platform::ArgumentsOf(argc, argv);
 #ifdef ROTALYN_CONSOLE_TWIN
     // Asked for the window, the console's twin hands over to the window program beside it,

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "document.h"
@@ -98,34 +100,20 @@ struct UsageError {
     QString message;
 };
 
-// The answers a script gives: a file changed while it was being read is left alone, and a
-// uniform rotation list is saved only with --force.
-class ScriptAnswers : public SaveQuestions
+// A script is never asked: a file that changed while it was being read or written is left
+// alone, and a uniform rotation list is saved only with --force.
+QString ChangedWhileWorking(const QString& path)
 {
-public:
-    explicit ScriptAnswers(bool force) : m_force(force) {}
+    return QStringLiteral("The file \"%1\" changed on disk while Rotalyn was working on it, so "
+                          "nothing was written.")
+        .arg(QDir::toNativeSeparators(path));
+}
 
-    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>&) override
-    {
-        refusal = QStringLiteral("The file \"%1\" changed on disk while Rotalyn was working on "
-                                 "it, so nothing was written.")
-                      .arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    bool SaveUniformRotation(std::uint8_t byte) override
-    {
-        if (!m_force)
-            refusal = Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"),
-                                                                  QStringLiteral(" ")) +
-                      QStringLiteral(" Nothing was written; --force saves anyway.");
-        return m_force;
-    }
-
-    QString refusal;
-
-private:
-    bool m_force;
-};
+QString UniformRotationRefused(std::uint8_t byte)
+{
+    return Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
+           QStringLiteral(" Nothing was written; --force saves anyway.");
+}
 
 // "first" or 1..15 as an entry of the record.
 Entry EntryNamed(const QString& name)
@@ -147,8 +135,12 @@ struct Setting {
 // POSITION=SPECIES, judged before any file is read.
 Setting ParseSetting(const QString& text)
 {
-    const Entry entry = EntryNamed(text.section(QLatin1Char('='), 0, 0).trimmed());
+    const QString position = text.section(QLatin1Char('='), 0, 0).trimmed();
+    const Entry entry = EntryNamed(position);
     const QString name = text.section(QLatin1Char('='), 1);
+    if (name.trimmed().isEmpty())
+        throw UsageError{QStringLiteral("'%1' needs a species after '=', as in %2=Mew.")
+                             .arg(text, position)};
     const std::optional<DisplayIndex> species = FindSpeciesByName(name);
     if (!species)
         throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species' lists "
@@ -220,14 +212,28 @@ QByteArray TitleScreenPng(const Layout& layout, const QByteArray& image, int sca
 #endif
 }
 
-// Writes the patch's bytes as they are, not as text.
+const QString StandardOutputFailed = QStringLiteral("Unable to write to standard output");
+
+// Hands what was written to standard output on to the system, whose refusal (a full disk, a
+// closed output) shows only then; nothing where it was taken, or the system's words.
+std::optional<QString> FlushFailure(QTextStream& out)
+{
+    out.flush();
+    auto* file = qobject_cast<QFileDevice*>(out.device());
+    if (out.status() == QTextStream::Ok && (!file || file->flush()))
+        return std::nullopt;
+    return out.device() ? out.device()->errorString() : QString();
+}
+
+// Writes a patch's or a picture's bytes as they are, not as text.
 void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
 {
     out.flush();
     QIODevice* device = out.device();
     if (!device || device->write(bytes) != bytes.size())
-        throw RotalynError(QStringLiteral("Stream write error"),
-                           device ? device->errorString() : QString());
+        throw RotalynError(StandardOutputFailed, device ? device->errorString() : QString());
+    if (const std::optional<QString> failure = FlushFailure(out))
+        throw RotalynError(StandardOutputFailed, *failure);
 }
 
 int Edit(const Request& request, QTextStream& out, QTextStream& err)
@@ -255,47 +261,71 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         chosen[setting.entry] = setting.species;
     }
 
-    // Everything is judged before anything is written.
+    // Everything is judged, and everything to be written made, before anything is written.
     const bool writes = request.preview.isEmpty() || request.save || !request.patch.isEmpty();
-    ScriptAnswers answers(request.force);
-    const std::optional<SavePlan> plan =
-        writes ? PlanSave(state, chosen, answers) : std::optional<SavePlan>();
-    if (writes && !plan) {
-        err << "rotalyn: " << answers.refusal << '\n';
-        return Failed;
+    std::optional<SavePlan> plan;
+    if (writes) {
+        plan = PlanSave(state, chosen);
+        if (plan->changedOnDisk)
+            refusal = ChangedWhileWorking(state.path);
+        else if (plan->uniformRotation && !request.force)
+            refusal = UniformRotationRefused(*plan->uniformRotation);
+        if (!refusal.isEmpty()) {
+            err << "rotalyn: " << refusal << '\n';
+            return Failed;
+        }
     }
+    const bool changes = plan && plan->after != plan->before;
+    const QByteArray png = request.preview.isEmpty()
+                               ? QByteArray()
+                               : TitleScreenPng(state.layout, BytesAsSaved(state, chosen),
+                                                request.scale);
+    const QByteArray patch = changes && !request.patch.isEmpty()
+                                 ? MakeIpsPatch(plan->before, plan->after)
+                                 : QByteArray();
+    const bool saves = changes && request.patch.isEmpty();
+    if (!png.isEmpty() && request.preview != StandardStream)
+        CheckWritable(request.preview);
+    if (!patch.isEmpty() && request.patch != StandardStream)
+        CheckWritable(request.patch);
+    if (saves)
+        CheckWritable(state.path);
+
     // What goes to standard output leaves it to that alone.
     const bool onOutput = request.patch == StandardStream || request.preview == StandardStream;
     QTextStream& notes = onOutput ? err : out;
-    if (!request.preview.isEmpty()) {
-        const QByteArray png =
-            TitleScreenPng(state.layout, BytesAsSaved(state, chosen), request.scale);
-        if (request.preview == StandardStream) {
-            WriteToStandardOutput(out, png);
-        } else {
-            WriteOutputFile(request.preview, png);
-            notes << "Title screen written to " << QDir::toNativeSeparators(request.preview)
-                  << ".\n";
+    QStringList written;
+    try {
+        if (!png.isEmpty()) {
+            if (request.preview == StandardStream) {
+                WriteToStandardOutput(out, png);
+            } else {
+                WriteOutputFile(request.preview, png);
+                written << request.preview;
+                notes << "Title screen written to " << QDir::toNativeSeparators(request.preview)
+                      << ".\n";
+            }
         }
-        if (!writes)
-            return Done;
+        if (writes && !changes) {
+            notes << "Nothing to change: the file already holds these choices, so nothing was "
+                     "written.\n";
+        } else if (request.patch == StandardStream) {
+            WriteToStandardOutput(out, patch);
+        } else if (!patch.isEmpty()) {
+            WriteOutputFile(request.patch, patch);
+            notes << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
+        } else if (saves) {
+            if (!CommitSave(state, *plan))
+                throw RotalynError(ChangedWhileWorking(state.path));
+            notes << Texts::SavedSuccessfully() << '\n';
+        }
+    } catch (const RotalynError& error) {
+        err << "rotalyn: " << error.messageWithReason() << '\n';
+        if (!written.isEmpty())
+            err << "rotalyn: Written before this failure: "
+                << QDir::toNativeSeparators(written.join(QStringLiteral(", "))) << ".\n";
+        return Failed;
     }
-    if (plan->after == plan->before) {
-        notes << "Nothing to change: the file already holds these choices, so nothing was "
-                 "written.\n";
-        return Done;
-    }
-    if (request.patch == StandardStream) {
-        WriteToStandardOutput(out, MakeIpsPatch(plan->before, plan->after));
-        return Done;
-    }
-    if (!request.patch.isEmpty()) {
-        WriteOutputFile(request.patch, MakeIpsPatch(plan->before, plan->after));
-        notes << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
-        return Done;
-    }
-    CommitSave(state, *plan);
-    notes << Texts::SavedSuccessfully() << '\n';
     return Done;
 }
 
@@ -303,6 +333,20 @@ void ListSpecies(QTextStream& out)
 {
     for (DisplayIndex index = 0; index < SpeciesCount; ++index)
         out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << SpeciesNameOf(index) << '\n';
+}
+
+// Whether two output paths name one file: the same file where both exist, the same place
+// where either is still to be made.
+bool SameTarget(const QString& first, const QString& second)
+{
+    if (Platform::SameFile(first, second))
+        return true;
+    const auto place = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
+    };
+    return place(first).compare(place(second), Platform::FileNameCase()) == 0;
 }
 
 Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,
@@ -365,9 +409,8 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
 
     if (const QString option = WindowOptionIn(arguments); !option.isEmpty())
         throw UsageError{QStringLiteral("'%1' is an option of the window; the command line's "
-                                        "options, such as --show and --set, open no window and "
-                                        "do not take it.")
-                             .arg(option)};
+                                        "options (%2) open no window and do not take it.")
+                             .arg(option, Texts::HeadlessOptions())};
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
     answered = true;
@@ -403,13 +446,18 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     if (files.size() != 1)
         throw UsageError{files.isEmpty() ? QStringLiteral("No FILE was given.")
                                          : QStringLiteral("Only one FILE can be given.")};
+    for (const QCommandLineOption& single : {patch, preview, scale}) {
+        if (parser.values(single).size() > 1)
+            throw UsageError{QStringLiteral("--%1 can be given only once.")
+                                 .arg(single.names().constFirst())};
+    }
     if (request.show && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
                          parser.isSet(scale) || request.save))
         throw UsageError{QStringLiteral("--show takes no other option.")};
-    if (!request.show && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
-        throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
     if (!parser.isSet(preview) && (request.save || parser.isSet(scale)))
         throw UsageError{QStringLiteral("--save and --scale go with --preview.")};
+    if (!request.show && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
+        throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
     if (request.save && parser.isSet(patch))
         throw UsageError{QStringLiteral("--save and --patch do not go together: --patch leaves "
                                         "FILE as it is.")};
@@ -436,6 +484,11 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     if (request.patch == StandardStream && request.preview == StandardStream)
         throw UsageError{QStringLiteral("--patch and --preview cannot both go to standard "
                                         "output.")};
+    if (!request.patch.isEmpty() && !request.preview.isEmpty() &&
+        request.patch != StandardStream && SameTarget(request.patch, request.preview))
+        throw UsageError{QStringLiteral("--patch and --preview both name \"%1\"; each needs a "
+                                        "file of its own.")
+                             .arg(QDir::toNativeSeparators(request.patch))};
     return request;
 }
 
@@ -478,13 +531,12 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
 {
     const int status = Run(arguments, out, err);
     // What could not be printed was not done, as far as a script can tell.
-    out.flush();
-    if (out.status() != QTextStream::Ok) {
-        err << "rotalyn: Unable to write to standard output";
-        if (out.device() && !out.device()->errorString().isEmpty())
-            err << ": " << out.device()->errorString();
+    if (const std::optional<QString> failure = status == Done ? FlushFailure(out) : std::nullopt) {
+        err << "rotalyn: " << StandardOutputFailed;
+        if (!failure->isEmpty())
+            err << ": " << *failure;
         err << '\n';
-        return status == Done ? Failed : status;
+        return Failed;
     }
     return status;
 }

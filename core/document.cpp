@@ -94,8 +94,7 @@ std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
     return kept;
 }
 
-std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown,
-                                 SaveQuestions& questions)
+std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown)
 {
     if (!state.romImage || !state.layout.record)
         return std::nullopt;
@@ -112,10 +111,11 @@ std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord&
 
     SavePlan plan;
     plan.before = state.romImage->bytes();
-    // A missing file is created again; one that cannot be read fails when it is written.
-    const std::optional<QByteArray> now = ReadFileIfPossible(state.path);
-    if (now && *now != state.diskContent) {
-        const RomImage current(*now);
+    // A missing file is made again; one that cannot be read fails when it is written.
+    plan.found = ReadFileIfPossible(state.path);
+    if (plan.found && *plan.found != state.diskContent) {
+        const QByteArray& now = *plan.found;
+        const RomImage current(now);
         const Layout layout = FindLayout(current.span());
         if (EditableVersion(current, layout) == GameVersion::Unrecognised ||
             current.size() < places.end())
@@ -127,7 +127,7 @@ std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord&
         std::vector<Entry> conflicts;
         for (const Entry entry : Entry::All()) {
             const std::optional<std::int64_t> offset = places.OffsetOf(entry);
-            const std::optional<std::uint8_t> outside = ByteAt(*now, offset);
+            const std::optional<std::uint8_t> outside = ByteAt(now, offset);
             if (changes[entry] && outside != ByteAt(state.diskContent, offset) &&
                 outside != SpeciesByteOf(*changes[entry]))
                 conflicts.push_back(entry);
@@ -135,33 +135,33 @@ std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord&
         // The rotation entries first, as the question has always named them.
         std::stable_partition(conflicts.begin(), conflicts.end(),
                               [](Entry entry) { return !entry.isFirst(); });
-        if (!questions.WriteIntoChangedFile(state.path, conflicts))
-            return std::nullopt;
-        plan.before = *now;
-        plan.merged = true;
+        plan.changedOnDisk = std::move(conflicts);
+        plan.before = now;
     }
 
     RomImage after(plan.before);
     WriteTitleScreenRecord(after, places, changes);
     plan.after = after.bytes();
     // Judged on the bytes that will really be on disk, the kept 16th entry included.
-    if (const std::optional<std::uint8_t> uniform = UniformRotationByte(plan.after, places);
-        uniform && !questions.SaveUniformRotation(*uniform))
-        return std::nullopt;
+    plan.uniformRotation = UniformRotationByte(plan.after, places);
     return plan;
 }
 
-void CommitSave(RomState& state, const SavePlan& plan)
+bool CommitSave(RomState& state, const SavePlan& plan)
 {
     RomImage saved(plan.after);
-    saved.SaveRomImage(state.path);
-    if (plan.merged) {
+    const bool written = saved.SaveRomImage(
+        state.path, [&] { return ReadFileIfPossible(state.path) == plan.found; });
+    if (!written)
+        return false;
+    if (plan.merged()) {
         Layout layout = FindLayout(saved.span());
         state.version = EditableVersion(saved, layout);
         state.layout = std::move(layout);
     }
     state.romImage = std::move(saved);
     state.diskContent = state.romImage->bytes();
+    return true;
 }
 
 QByteArray BytesAsSaved(const RomState& state, const TitleScreenRecord& shown)

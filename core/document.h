@@ -57,19 +57,6 @@ struct RomState {
 // is given. A file that cannot be read throws RotalynError and leaves the state as it was.
 GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal = nullptr);
 
-class SaveQuestions
-{
-public:
-    virtual ~SaveQuestions() = default;
-    // The file changed on disk since it was last read or written. Yes writes the entries the
-    // user changed into it and keeps the rest as it is now; conflicts are the entries that
-    // changed on disk too, which the user's choice replaces.
-    virtual bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts) = 0;
-    // Every entry of the game's rotation list would then hold this byte: its title screen
-    // never finds another species to show, and stops.
-    virtual bool SaveUniformRotation(std::uint8_t byte) = 0;
-};
-
 // A changed file that no longer takes the record where it was: nothing is written.
 class SaveRefused : public RotalynError
 {
@@ -77,19 +64,35 @@ public:
     using RotalynError::RotalynError;
 };
 
+// What a save would write, and what the user must be asked first. A front end asks, then
+// commits; a No to either question writes nothing.
 struct SavePlan {
-    QByteArray before; // what the file holds now
+    // What the file held when the plan was made; nothing where it could not be read (a
+    // missing file is made again).
+    std::optional<QByteArray> found;
+    QByteArray before; // what the save writes over
     QByteArray after;  // what the save writes
-    bool merged = false;
+    // Asked where the file changed on disk since it was last read or written: Yes writes the
+    // entries the user changed into it and keeps the rest as it is now. These are the
+    // entries that changed on disk too, which the user's choice replaces, rotation entries
+    // first.
+    std::optional<std::vector<Entry>> changedOnDisk;
+    // Asked where every entry of the game's rotation list would then hold this byte: its
+    // title screen never finds another species to show, and stops.
+    std::optional<std::uint8_t> uniformRotation;
+
+    bool merged() const { return changedOnDisk.has_value(); }
 };
 
 // What a save of these choices would write: only the entries the user changed since the
-// file was last read or written, into the file as it is now. Nothing when a question was
-// answered No. Throws SaveRefused or RotalynError, and writes nothing.
-std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown,
-                                 SaveQuestions& questions);
-// Writes the plan's content over the file and makes it the open image. Throws RotalynError.
-void CommitSave(RomState& state, const SavePlan& plan);
+// file was last read or written, into the file as it is now. Nothing where no image is
+// open. Throws SaveRefused or RotalynError, and writes nothing.
+std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown);
+// Writes the plan's content over the file and makes it the open image, where the file still
+// holds what the plan was made from. Where another program changed it since (while a
+// question was asked), nothing is written and false is returned: plan again, so that the
+// user is asked about what the file holds now. Throws RotalynError.
+bool CommitSave(RomState& state, const SavePlan& plan);
 
 // The image as a save of these choices would leave it, made in memory only: what the
 // game would run. Entries past the end of an image too short to be saved are left out.

@@ -1,6 +1,7 @@
 #include "outputfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "error.h"
@@ -17,36 +18,30 @@ void ThrowStreamWriteError(const QString& reason)
     throw RotalynError(Texts::StreamWriteError(), reason);
 }
 
-void CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& bytes,
-                    const std::function<void(QFileDevice&)>& beforeCommit)
+bool CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& bytes,
+                    const std::function<bool(QFileDevice&)>& beforeCommit)
 {
     if (file.write(bytes) != bytes.size()) {
         const QString reason = Platform::FailedWriteText(file);
         file.cancelWriting();
         ThrowStreamWriteError(reason);
     }
-    if (beforeCommit)
-        beforeCommit(file);
+    if (beforeCommit && !beforeCommit(file)) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         // A failed flush is a short write; anything else failed to put the file in place.
         if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
             ThrowStreamWriteError(file.errorString());
         ThrowUnableToCreate(path, Platform::ReplaceFailedText(file.errorString()));
     }
+    return true;
 }
 
 void WriteOutputFile(const QString& path, const QByteArray& bytes)
 {
-    switch (Platform::KindOf(path)) {
-    case Platform::FileKind::Missing:
-    case Platform::FileKind::Regular: {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            ThrowUnableToCreate(path, file.errorString());
-        CommitSaveFile(file, path, bytes);
-        return;
-    }
-    case Platform::FileKind::Stream: {
+    if (Platform::KindOf(path) == Platform::FileKind::Stream) {
         QFile stream;
         if (!Platform::OpenStreamForWriting(stream, path))
             ThrowUnableToCreate(path, Platform::LastErrorText());
@@ -54,10 +49,30 @@ void WriteOutputFile(const QString& path, const QByteArray& bytes)
             ThrowStreamWriteError(Platform::FailedWriteText(stream));
         return;
     }
+    CheckWritable(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        ThrowUnableToCreate(path, file.errorString());
+    CommitSaveFile(file, path, bytes);
+}
+
+void CheckWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    switch (Platform::KindOf(path)) {
+    case Platform::FileKind::Stream:
+        return;
     case Platform::FileKind::Directory:
         ThrowUnableToCreate(path, QStringLiteral("Is a directory"));
     case Platform::FileKind::Other:
+        ThrowUnableToCreate(path, QStringLiteral("Not a regular file, FIFO or character device"));
+    case Platform::FileKind::Regular:
+        if (!info.isWritable())
+            ThrowUnableToCreate(path, QStringLiteral("Permission denied"));
+        return;
+    case Platform::FileKind::Missing:
         break;
     }
-    ThrowUnableToCreate(path, QStringLiteral("Not a regular file, FIFO or character device"));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        ThrowUnableToCreate(path, QStringLiteral("No such file or directory"));
 }

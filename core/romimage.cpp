@@ -65,7 +65,8 @@ void RomImage::LoadRomImage(const QString& fileName)
     m_bytes = std::move(data);
 }
 
-void RomImage::SaveRomImage(const QString& fileName) const
+bool RomImage::SaveRomImage(const QString& fileName,
+                            const std::function<bool()>& fileAsExpected) const
 {
     // QSaveFile would write beside a directory and then fail to rename over it.
     const QFileInfo target(fileName);
@@ -74,8 +75,10 @@ void RomImage::SaveRomImage(const QString& fileName) const
 
     // A new file would leave the other names of a hard-linked file with the old content.
     if (Platform::LinkCount(fileName) > 1) {
+        if (fileAsExpected && !fileAsExpected())
+            return false;
         WriteInPlace(fileName);
-        return;
+        return true;
     }
     const std::optional<Platform::KeptProperties> kept = Platform::PropertiesOf(fileName);
 
@@ -83,15 +86,20 @@ void RomImage::SaveRomImage(const QString& fileName) const
     if (!file.open(QIODevice::WriteOnly)) {
         // A folder that takes no new file still lets a writable file be changed in place.
         if (target.isFile() && !QFileInfo(target.absolutePath()).isWritable()) {
+            if (fileAsExpected && !fileAsExpected())
+                return false;
             WriteInPlace(fileName);
-            return;
+            return true;
         }
         ThrowUnableToCreate(fileName, file.errorString());
     }
 
-    CommitSaveFile(file, fileName, m_bytes, [&kept](QFileDevice& written) {
+    return CommitSaveFile(file, fileName, m_bytes, [&](QFileDevice& written) {
+        if (fileAsExpected && !fileAsExpected())
+            return false;
         if (kept)
             Platform::GiveProperties(written, *kept);
+        return true;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -19,7 +20,10 @@ public:
     // Replaces the file through a new file renamed over it, so that a failure leaves the old
     // content; where the folder takes no new file, writes over the file without truncating
     // it. Throws RotalynError.
-    void SaveRomImage(const QString& fileName) const;
+    // fileAsExpected is asked as late as it can be, just before the file is replaced or
+    // written over: where it says no, nothing is written and false is returned.
+    bool SaveRomImage(const QString& fileName,
+                      const std::function<bool()>& fileAsExpected = {}) const;
 
     std::optional<std::uint8_t> ReadByteAt(std::int64_t offset) const;
     // Past the end the image grows to offset + 1, the gap filled with zero bytes.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "cartridge.h"
 #include "document.h"
 
 namespace
@@ -104,6 +105,12 @@ QString WhyUnrecognised(const RomImage& image)
         return QStringLiteral("Its byte at %1 is %2, where Pokémon Red has \"R\" and Pokémon "
                               "Blue \"B\".")
             .arg(HexOffset(VersionByteOffset), HexByte(*letter));
+    // The smallest cartridge has two banks: a file with less cannot hold the game's code.
+    if (image.size() < 2 * BankSize)
+        return QStringLiteral("It has a real cartridge's header, but the file has %1 bytes, too "
+                              "few to hold the game's code (a cartridge has at least %2).")
+            .arg(image.size())
+            .arg(2 * BankSize);
     return QStringLiteral("It is a real cartridge, but its code does not say where its title "
                           "screen data is.");
 }
@@ -143,6 +150,22 @@ QString NoPreviewInThisBuild()
 {
     return QStringLiteral("This build of Rotalyn has no title-screen preview: it was built "
                           "without the Game Boy emulation library (libmgba).");
+}
+
+QString HeadlessOptions()
+{
+    return QStringLiteral("--show, --set, --randomise, --patch, --preview and --list-species");
+}
+
+QString WhyNoTitleScreen(const Layout& layout, std::int64_t size)
+{
+    const std::optional<std::int64_t> first = layout.record ? layout.record->start : std::nullopt;
+    if (first && *first >= size)
+        return QStringLiteral("The file has %1 bytes, too few to hold its first species at %2, "
+                              "so its title screen cannot be found.")
+            .arg(size)
+            .arg(HexOffset(*first));
+    return TitleScreenUnknown();
 }
 
 QString UniformRotationWarning(std::uint8_t byte)

@@ -44,6 +44,10 @@ QString FirstSpeciesUnknown();
 QString FirstSpeciesCannotBeSet();
 QString TitleScreenUnknown();
 QString NoPreviewInThisBuild();
+// The command line's options that need no display and open no window.
+QString HeadlessOptions();
+// Why the title screen of an image of this size and layout cannot be found.
+QString WhyNoTitleScreen(const Layout& layout, std::int64_t size);
 
 // Why a save that makes the whole rotation list one species is stopped first.
 QString UniformRotationWarning(std::uint8_t byte);

@@ -19,6 +19,11 @@ namespace Platform
 // every name (Windows passes it in the ANSI code page), they are read from the system.
 QStringList ArgumentsOf(int argc, char** argv);
 
+// Gives each standard stream that the program was started without (closed, as by ">&-") a
+// stand-in that refuses every write, so that no file opened later takes its place and
+// receives what was meant for it. Call it first, before anything opens a file.
+void KeepStandardStreamsApart();
+
 // Makes streams on standard output and error write what they are given byte for byte, as
 // everywhere (no line end becomes two, an IPS patch arrives whole), and show text on a
 // console in any language.
@@ -39,6 +44,9 @@ FileKind KindOf(const QString& path);
 // Whether two paths name one file, through any link or spelling; false where either does
 // not exist.
 bool SameFile(const QString& first, const QString& second);
+
+// Whether file names differ by case alone.
+Qt::CaseSensitivity FileNameCase();
 
 // How many names (hard links) the file has; 0 where it does not exist.
 int LinkCount(const QString& path);

@@ -41,6 +41,20 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+void KeepStandardStreamsApart()
+{
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Opened the other way round: every read or write then fails with EBADF.
+        const int standIn = ::open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (standIn >= 0 && standIn != stream) {
+            ::dup2(standIn, stream);
+            ::close(standIn);
+        }
+    }
+}
+
 void UseStandardStreams(QTextStream&, QTextStream&) {}
 
 FileKind KindOf(const QString& path)
@@ -54,6 +68,11 @@ FileKind KindOf(const QString& path)
     if (S_ISDIR(st.st_mode))
         return FileKind::Directory;
     return IsStream(st.st_mode) ? FileKind::Stream : FileKind::Other;
+}
+
+Qt::CaseSensitivity FileNameCase()
+{
+    return Qt::CaseSensitive;
 }
 
 bool SameFile(const QString& first, const QString& second)

@@ -97,6 +97,9 @@ QStringList ArgumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// Files opened here are handles, never the numbers of the C runtime's standard streams.
+void KeepStandardStreamsApart() {}
+
 void UseStandardStreams(QTextStream& out, QTextStream& err)
 {
     out.flush();
@@ -127,6 +130,11 @@ FileKind KindOf(const QString& path)
         return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory
                                                                   : FileKind::Regular;
     return IsStream(type) ? FileKind::Stream : FileKind::Other;
+}
+
+Qt::CaseSensitivity FileNameCase()
+{
+    return Qt::CaseInsensitive;
 }
 
 bool SameFile(const QString& first, const QString& second)

@@ -207,7 +207,7 @@ Screen TitleScreenOf(const Layout& layout, const QByteArray& image)
 {
     const std::optional<TitleCue> cue = TitleCueOf(layout, image);
     if (!cue)
-        throw RotalynError(Texts::TitleScreenUnknown());
+        throw RotalynError(Texts::WhyNoTitleScreen(layout, image.size()));
     TitleScreenRun run(image, *cue);
     return *run.RunToTitleScreen();
 }

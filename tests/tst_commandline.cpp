@@ -17,6 +17,7 @@
 #include "texts.h"
 
 #ifdef Q_OS_UNIX
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -197,6 +198,7 @@ private Q_SLOTS:
     void windowWithoutDisplayExplains();
     void manualExampleIsARealRun();
     void previewWritesTheTitleScreen();
+    void writesAreJudgedBeforeTheFirst();
     void windowOrCommandLine_data();
     void windowOrCommandLine();
     void fileArgumentOpensInTheWindow();
@@ -382,7 +384,9 @@ void TestCommandLine::errors_data()
         << 2 << QStringLiteral("'-platform' is an option of the window");
     QTest::newRow("a window flag")
         << QStringList{QStringLiteral("--reverse"), QStringLiteral("--show"), red} << 2
-        << QStringLiteral("'--reverse' is an option of the window");
+        << QStringLiteral("'--reverse' is an option of the window; the command line's options "
+                          "(--show, --set, --randomise, --patch, --preview and --list-species) "
+                          "open no window");
     QTest::newRow("species listed with a file")
         << QStringList{QStringLiteral("--list-species"), red} << 2
         << QStringLiteral("--list-species takes no other option and no FILE.");
@@ -415,6 +419,38 @@ void TestCommandLine::errors_data()
     QTest::newRow("a patch of nothing")
         << QStringList{QStringLiteral("--patch"), QStringLiteral("@out.ips"), red} << 2
         << QStringLiteral("--patch and --force go with --set or --randomise.");
+    QTest::newRow("a scale alone") << QStringList{QStringLiteral("--scale"), QStringLiteral("3"), red}
+                                   << 2 << QStringLiteral("--save and --scale go with --preview.");
+    QTest::newRow("a save alone") << QStringList{QStringLiteral("--save"), red} << 2
+                                  << QStringLiteral("--save and --scale go with --preview.");
+    QTest::newRow("a position without a species")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("first"), red} << 2
+        << QStringLiteral("'first' needs a species after '=', as in first=Mew.");
+    QTest::newRow("nothing after '='")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("3= "), red} << 2
+        << QStringLiteral("'3= ' needs a species after '=', as in 3=Mew.");
+    const QStringList setsOne{QStringLiteral("--set"), QStringLiteral("1=Mew"), red};
+    QTest::newRow("two previews")
+        << QStringList{QStringLiteral("--preview"), QStringLiteral("@a.png"),
+                       QStringLiteral("--preview"), QStringLiteral("@b.png")} +
+               setsOne
+        << 2 << QStringLiteral("--preview can be given only once.");
+    QTest::newRow("two scales")
+        << QStringList{QStringLiteral("--preview"), QStringLiteral("@a.png"),
+                       QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("--scale"),
+                       QStringLiteral("3")} +
+               setsOne
+        << 2 << QStringLiteral("--scale can be given only once.");
+    QTest::newRow("two patches")
+        << QStringList{QStringLiteral("--patch=@a.ips"), QStringLiteral("--patch=@b.ips")} +
+               setsOne
+        << 2 << QStringLiteral("--patch can be given only once.");
+    for (const QString& same : {QStringLiteral("@same.out"), QStringLiteral("@./same.out")})
+        QTest::addRow("preview and patch as %s", qPrintable(same))
+            << QStringList{QStringLiteral("--set"), QStringLiteral("1=Mew"),
+                           QStringLiteral("--preview"), QStringLiteral("@same.out"),
+                           QStringLiteral("--patch"), same, red}
+            << 2 << QStringLiteral("--patch and --preview both name \"");
 }
 
 void TestCommandLine::errors()
@@ -592,6 +628,11 @@ void TestCommandLine::failuresNameTheirCause_data()
         << QStringList{QStringLiteral("--show"), QStringLiteral("@cartridge")}
         << invalid + QStringLiteral("It is a real cartridge, but its code does not say where its "
                                     "title screen data is.");
+    QTest::newRow("a cartridge cut short")
+        << QStringList{QStringLiteral("--show"), QStringLiteral("@cut")}
+        << invalid + QStringLiteral("It has a real cartridge's header, but the file has 4096 "
+                                    "bytes, too few to hold the game's code (a cartridge has at "
+                                    "least 32768).");
     QTest::newRow("3 GiB") << QStringList{QStringLiteral("--show"), QStringLiteral("@big")}
                            << QStringLiteral("Range check error: the file has 3221225472 bytes, "
                                              "and at most 2147483647 can be read");
@@ -609,6 +650,9 @@ void TestCommandLine::failuresNameTheirCause()
     write(QStringLiteral("short"), Sized(0x100));
     write(QStringLiteral("other"), Lettered('X'));
     write(QStringLiteral("cartridge"), WithChecksum());
+    RomFixture cut = WithChecksum();
+    cut.size = 0x1000;
+    write(QStringLiteral("cut"), cut);
     QFile big(m_dir->filePath(QStringLiteral("big")));
     QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(3LL << 30));
     big.close();
@@ -769,6 +813,9 @@ void TestCommandLine::unwritableOutputFails_data()
     QTest::newRow("--show") << QStringList{QStringLiteral("--show"), QStringLiteral("@a.gb")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")};
     QTest::newRow("--list-species") << QStringList{QStringLiteral("--list-species")};
+    QTest::newRow("--patch -") << QStringList{QStringLiteral("--set"), QStringLiteral("first=mew"),
+                                              QStringLiteral("--patch"), QStringLiteral("-"),
+                                              QStringLiteral("@a.gb")};
 }
 
 void TestCommandLine::unwritableOutputFails()
@@ -784,6 +831,7 @@ void TestCommandLine::unwritableOutputFails()
     QCOMPARE(run.err,
              QStringLiteral("rotalyn: Unable to write to standard output: No space left on "
                             "device\n"));
+    QCOMPARE(ReadWholeFile(m_dir->filePath(QStringLiteral("a.gb"))), RomFixture().bytes());
 }
 
 void TestCommandLine::windowWithoutDisplayExplains()
@@ -797,8 +845,9 @@ void TestCommandLine::windowWithoutDisplayExplains()
     QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: The window cannot open: no display was "
                                                "found")),
              qPrintable(run.err));
-    QVERIFY(run.err.contains(QStringLiteral("--show, --set, --randomise and --patch need no "
-                                            "display")));
+    QVERIFY2(run.err.contains(QStringLiteral("--show, --set, --randomise, --patch, --preview and "
+                                             "--list-species need no display")),
+             qPrintable(run.err));
     QVERIFY(!run.err.contains(QStringLiteral("Reinstalling")));
     QCOMPARE(ReadWholeFile(file), RomFixture().bytes());
 }
@@ -883,8 +932,87 @@ void TestCommandLine::previewWritesTheTitleScreen()
              qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(none));
     QCOMPARE(ReadWholeFile(image), stuck.bytes());
+
+    // A hand-made image too short to hold the first species is told so.
+    const QString small = write(QStringLiteral("small.gb"), Sized(0x1000));
+    run = Rotalyn({QStringLiteral("--preview"), none, small});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("rotalyn: The file has 4096 bytes, too few to hold its first "
+                                     "species at 0x4399, so its title screen cannot be found.\n"));
+    QVERIFY(!QFileInfo::exists(none));
 #else
     QSKIP("built without the title-screen preview");
+#endif
+}
+
+void TestCommandLine::writesAreJudgedBeforeTheFirst()
+{
+#if defined(ROTALYN_HAS_PREVIEW) && defined(Q_OS_UNIX)
+    GameBoyProgram program;
+    program.size = 0x100000;
+    const QByteArray bytes = program.bytes();
+    const QString image = m_dir->filePath(QStringLiteral("test.gb"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const QString picture = m_dir->filePath(QStringLiteral("pv.png"));
+    const QStringList arguments{QStringLiteral("--set"), QStringLiteral("first=pikachu"),
+                                QStringLiteral("--preview"), picture, QStringLiteral("--save"),
+                                image};
+
+    // A picture that cannot be made: the image is not saved.
+    QStringList missing = arguments;
+    missing[3] = m_dir->filePath(QStringLiteral("none/pv.png"));
+    Run run = Rotalyn(missing);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("No such file or directory")), qPrintable(run.err));
+    QCOMPARE(ReadWholeFile(image), bytes);
+
+    // An image this user may not write: the picture is not written either.
+    if (::getuid() == 0) {
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner |
+                                                         QFileDevice::ReadOther |
+                                                         QFileDevice::WriteOther |
+                                                         QFileDevice::ExeOther));
+        run = Rotalyn(arguments, {}, [] {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                std::_Exit(99);
+        });
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Unable to create file")) &&
+                     run.err.contains(QStringLiteral("Permission denied")),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(picture));
+        QCOMPARE(ReadWholeFile(image), bytes);
+    }
+
+    // A write that fails after another succeeded names what was written.
+    run = Rotalyn(arguments, {}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0x4000, 0x4000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("File too large")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Written before this failure: %1.").arg(picture)),
+             qPrintable(run.err));
+    QVERIFY(QImage(picture).size() == QSize(160, 144));
+    QCOMPARE(ReadWholeFile(image), bytes);
+
+    // A picture on a closed standard output fails, and saves nothing.
+    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"),
+                   QStringLiteral("--preview"), QStringLiteral("-"), QStringLiteral("--save"),
+                   image},
+                  {}, [] { ::close(STDOUT_FILENO); });
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: Unable to write to standard output")),
+             qPrintable(run.err));
+    QCOMPARE(ReadWholeFile(image), bytes);
+#else
+    QSKIP("the preview and POSIX processes");
 #endif
 }
 

@@ -1,5 +1,6 @@
 // The decisions of a save, driven with scripted answers instead of boxes or flags.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,7 +18,7 @@ constexpr InternalSpeciesByte MagikarpByte = 0x85;
 
 // Answers each question as told, and remembers what was asked. A question with no answer
 // set fails the test.
-class ScriptedQuestions : public SaveQuestions
+class ScriptedQuestions
 {
 public:
     std::optional<bool> writeIntoChangedFile;
@@ -25,14 +26,14 @@ public:
     std::vector<std::vector<Entry>> conflictsAsked;
     std::vector<std::uint8_t> uniformBytesAsked;
 
-    bool WriteIntoChangedFile(const QString&, const std::vector<Entry>& conflicts) override
+    bool WriteIntoChangedFile(const std::vector<Entry>& conflicts)
     {
         conflictsAsked.push_back(conflicts);
         if (!writeIntoChangedFile)
             qFatal("asked whether to write into a changed file");
         return *writeIntoChangedFile;
     }
-    bool SaveUniformRotation(std::uint8_t byte) override
+    bool SaveUniformRotation(std::uint8_t byte)
     {
         uniformBytesAsked.push_back(byte);
         if (!saveUniformRotation)
@@ -40,6 +41,19 @@ public:
         return *saveUniformRotation;
     }
 };
+
+// Plans a save and asks what the plan says must be asked, as a front end does; nothing where
+// an answer was No.
+std::optional<SavePlan> PlanAsked(const RomState& state, const TitleScreenRecord& shown,
+                                  ScriptedQuestions& questions)
+{
+    std::optional<SavePlan> plan = PlanSave(state, shown);
+    if (plan && plan->changedOnDisk && !questions.WriteIntoChangedFile(*plan->changedOnDisk))
+        return std::nullopt;
+    if (plan && plan->uniformRotation && !questions.SaveUniformRotation(*plan->uniformRotation))
+        return std::nullopt;
+    return plan;
+}
 
 void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
 {
@@ -75,6 +89,7 @@ private Q_SLOTS:
     void guardJudgesTheBytesThatWillBeWritten_data();
     void guardJudgesTheBytesThatWillBeWritten();
     void commitMakesTheSaveTheOpenImage();
+    void commitWritesNothingOverALaterChange();
     void failedOpenLeavesTheStateAsItWas();
 
 private:
@@ -149,9 +164,9 @@ void TestDocument::onlyChangedEntriesAreWritten()
     choices[Entry::Rotation(2)] = Pikachu;
 
     ScriptedQuestions questions;
-    const std::optional<SavePlan> plan = PlanSave(m_state, choices, questions);
+    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
     QVERIFY(plan);
-    QVERIFY(!plan->merged);
+    QVERIFY(!plan->merged());
     QVERIFY(questions.conflictsAsked.empty() && questions.uniformBytesAsked.empty());
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(MewByte);
@@ -166,7 +181,7 @@ void TestDocument::unchangedChoicesWriteNothingNew()
 {
     open(RomFixture());
     ScriptedQuestions questions;
-    const std::optional<SavePlan> plan = PlanSave(m_state, shown(), questions);
+    const std::optional<SavePlan> plan = PlanAsked(m_state, shown(), questions);
     QVERIFY(plan);
     QCOMPARE(plan->after, plan->before);
 }
@@ -183,9 +198,9 @@ void TestDocument::mergeKeepsTheOtherProgramsChanges()
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanSave(m_state, choices, questions);
+    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
     QVERIFY(plan);
-    QVERIFY(plan->merged);
+    QVERIFY(plan->merged());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{}});
     QByteArray expected = ReadWholeFile(m_file);
     QCOMPARE(plan->before, expected);
@@ -214,7 +229,7 @@ void TestDocument::conflicts()
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanSave(m_state, choices, questions);
+    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
     QVERIFY(plan);
     // The first species changed on both sides, always to different species.
     std::vector<Entry> expected;
@@ -237,7 +252,7 @@ void TestDocument::noToAChangedFileWritesNothing()
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = false;
-    QVERIFY(!PlanSave(m_state, choices, questions));
+    QVERIFY(!PlanAsked(m_state, choices, questions));
     QCOMPARE(questions.conflictsAsked.size(), std::size_t(1));
     QCOMPARE(ReadWholeFile(m_file), changed);
 }
@@ -271,7 +286,7 @@ void TestDocument::changedFileThatCannotTakeTheRecordIsRefused()
     // Nothing is asked: there is nothing to write into.
     ScriptedQuestions questions;
     try {
-        PlanSave(m_state, choices, questions);
+        PlanAsked(m_state, choices, questions);
         QFAIL("the save was not refused");
     } catch (const SaveRefused& refusal) {
         QVERIFY2(refusal.message().contains(message), qPrintable(refusal.message()));
@@ -311,7 +326,7 @@ void TestDocument::guardJudgesTheBytesThatWillBeWritten()
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
     questions.saveUniformRotation = answer;
-    const std::optional<SavePlan> plan = PlanSave(m_state, choices, questions);
+    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
     QCOMPARE(questions.uniformBytesAsked,
              asked ? std::vector<std::uint8_t>{MagikarpByte} : std::vector<std::uint8_t>{});
     QCOMPARE(plan.has_value(), answer || !asked);
@@ -326,18 +341,50 @@ void TestDocument::commitMakesTheSaveTheOpenImage()
     choices[Entry::First()] = Pikachu;
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanSave(m_state, choices, questions);
+    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
     QVERIFY(plan);
-    CommitSave(m_state, *plan);
+    QVERIFY(CommitSave(m_state, *plan));
 
     QCOMPARE(ReadWholeFile(m_file), plan->after);
     QCOMPARE(m_state.romImage->bytes(), plan->after);
     // The file is no longer "changed on disk", and the choice is no longer a change.
     ScriptedQuestions none;
-    const std::optional<SavePlan> again = PlanSave(m_state, shown(), none);
+    const std::optional<SavePlan> again = PlanAsked(m_state, shown(), none);
     QVERIFY(again);
     QCOMPARE(again->after, again->before);
     QCOMPARE(shown()[Entry::First()], std::optional<DisplayIndex>(Pikachu));
+}
+
+void TestDocument::commitWritesNothingOverALaterChange()
+{
+    const RomFixture rom;
+    open(rom);
+    TitleScreenRecord choices = shown();
+    choices[Entry::Rotation(1)] = Magikarp;
+    const std::optional<SavePlan> plan = PlanSave(m_state, choices);
+    QVERIFY(plan && !plan->changedOnDisk);
+
+    // Another program writes while the user is asked, or between the plan and the write.
+    Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
+    const QByteArray outside = ReadWholeFile(m_file);
+    QVERIFY(!CommitSave(m_state, *plan));
+    QCOMPARE(ReadWholeFile(m_file), outside);
+    QCOMPARE(m_state.romImage->bytes(), rom.bytes());
+
+    // Planned again, the save is a merge into what the file holds now.
+    const std::optional<SavePlan> again = PlanSave(m_state, choices);
+    QVERIFY(again && again->changedOnDisk);
+    QVERIFY(CommitSave(m_state, *again));
+    QByteArray expected = outside;
+    expected[RotationListOffset] = char(MagikarpByte);
+    QCOMPARE(ReadWholeFile(m_file), expected);
+
+    // A file removed after the plan is a change too: the save is planned again.
+    choices[Entry::Rotation(2)] = Magikarp;
+    const std::optional<SavePlan> third = PlanSave(m_state, choices);
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(!CommitSave(m_state, *third));
+    QVERIFY(!QFileInfo::exists(m_file));
 }
 
 void TestDocument::failedOpenLeavesTheStateAsItWas()

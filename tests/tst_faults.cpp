@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 #include "application.h"
 #include "dialogrecorder.h"
 #include "errorhandling.h"
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void guardJudgesTheMergedBytes_data();
     void guardJudgesTheMergedBytes();
     void mergeKeepsWhatChangedOutside();
+    void changeWhileABoxIsOpenIsKept_data();
+    void changeWhileABoxIsOpenIsKept();
     void ownerModeAndHardLinksAreKept();
     void ownerThatCannotBeKeptIsNoError();
 
@@ -502,6 +506,62 @@ void TestFaults::mergeKeepsWhatChangedOutside()
     // The lists show what the file now holds.
     QCOMPARE(rotation(2)->currentText(), QStringLiteral("Onix"));
     QCOMPARE(rotation(3)->currentText(), QStringLiteral("Mew"));
+}
+
+void TestFaults::changeWhileABoxIsOpenIsKept_data()
+{
+    QTest::addColumn<bool>("uniform"); // the box is the rotation warning, not "File changed"
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("titles");
+    const QString changed = QStringLiteral("File changed");
+    const QString warning = QStringLiteral("Warning");
+    const QString saved = QStringLiteral("Information");
+    QTest::newRow("File changed, No") << false << false << QStringList{changed};
+    QTest::newRow("File changed, Yes") << false << true << QStringList{changed, changed, saved};
+    QTest::newRow("Warning, No") << true << false << QStringList{warning};
+    QTest::newRow("Warning, Yes") << true << true
+                                  << QStringList{warning, changed, warning, saved};
+}
+
+void TestFaults::changeWhileABoxIsOpenIsKept()
+{
+    QFETCH(bool, uniform);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, titles);
+    RomFixture rom;
+    rom.kept = 0x85; // Magikarp
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    const int chosen = uniform ? EditedRotationEntries : 1;
+    for (int k = 1; k <= chosen; ++k)
+        rotation(k)->setCurrentIndex(128); // Magikarp
+    if (!uniform)
+        Overwrite(file, RotationListOffset + 4, 0x22); // Onix, before the save
+    // While the first box is open, another program writes Pikachu as the first species.
+    bool written = false;
+    m_dialogs->onMessage = [&](const Dialogs::Message&) {
+        if (!std::exchange(written, true))
+            Overwrite(file, StartSpeciesOffset, 0x54);
+    };
+    m_dialogs->answers << (yes ? QMessageBox::Yes : QMessageBox::No) << QMessageBox::Yes
+                       << QMessageBox::Yes;
+    save();
+
+    QStringList shown;
+    for (const Dialogs::Message& message : std::as_const(m_dialogs->messages))
+        shown << message.title;
+    QCOMPARE(shown, titles);
+    // Whatever was answered, the other program's bytes stay; Yes adds the user's choices.
+    QByteArray expected = rom.bytes();
+    expected[StartSpeciesOffset] = char(0x54);
+    if (!uniform)
+        expected[RotationListOffset + 4] = char(0x22);
+    for (int k = 0; yes && k < chosen; ++k)
+        expected[RotationListOffset + k] = char(0x85);
+    QCOMPARE(ReadWholeFile(file), expected);
+    QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("a.gb")});
+    if (yes)
+        QCOMPARE(m_state->romImage->bytes(), expected);
 }
 
 void TestFaults::ownerModeAndHardLinksAreKept()

@@ -14,6 +14,7 @@
 #include "mainwindow.h"
 #include "pictures.h"
 #include "rotalynstyle.h"
+#include "texts.h"
 #include "version.h"
 
 namespace
@@ -37,8 +38,8 @@ void StartUpMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         err << "rotalyn: The window cannot open: no display was found";
         if (!g_platformMessages.empty())
             err << " (" << g_platformMessages.front().text.trimmed() << ')';
-        err << ".\nThe options --show, --set, --randomise and --patch need no display; see "
-               "'rotalyn --help'.\n";
+        err << ".\nThe options " << Texts::HeadlessOptions()
+            << " need no display; see 'rotalyn --help'.\n";
         err.flush();
         std::_Exit(1);
     }

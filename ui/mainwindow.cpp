@@ -392,12 +392,12 @@ TitleScreenRecord TfrmMain::Shown() const
 }
 
 // Each question of a save, as a box over the window.
-class TfrmMain::SaveBoxes : public SaveQuestions
+class TfrmMain::SaveBoxes
 {
 public:
     explicit SaveBoxes(QWidget* window) : m_window(window) {}
 
-    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts) override
+    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts)
     {
         QString text = QStringLiteral("The file \"%1\" has changed on disk since it was opened.\n\n"
                                       "Write the title screen choices you changed into the file "
@@ -412,7 +412,7 @@ public:
         return Ask(FileChangedTitle, text, QMessageBox::Yes);
     }
 
-    bool SaveUniformRotation(std::uint8_t byte) override
+    bool SaveUniformRotation(std::uint8_t byte)
     {
         const QString text =
             Texts::UniformRotationWarning(byte) + QStringLiteral("\n\nSave anyway?");
@@ -440,19 +440,25 @@ void TfrmMain::SaveChanges()
         return;
     SaveBoxes boxes(this);
     std::optional<SavePlan> plan;
-    try {
-        plan = PlanSave(m_state, Shown(), boxes);
-    } catch (const SaveRefused& refusal) {
-        Dialogs::ShowMessage(
-            this,
-            {.icon = QMessageBox::Warning, .title = FileChangedTitle, .text = refusal.message()});
-        return;
-    }
-    if (!plan)
-        return;
-    CommitSave(m_state, *plan);
+    // Another program may change the file while a box is open: the save is then planned and
+    // asked again from what the file holds now, so that nothing it wrote is lost.
+    do {
+        try {
+            plan = PlanSave(m_state, Shown());
+        } catch (const SaveRefused& refusal) {
+            Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
+                                        .title = FileChangedTitle,
+                                        .text = refusal.message()});
+            return;
+        }
+        if (!plan ||
+            (plan->changedOnDisk &&
+             !boxes.WriteIntoChangedFile(m_state.path, *plan->changedOnDisk)) ||
+            (plan->uniformRotation && !boxes.SaveUniformRotation(*plan->uniformRotation)))
+            return;
+    } while (!CommitSave(m_state, *plan));
     // The lists show what the file now holds, outside changes included.
-    if (plan->merged)
+    if (plan->merged())
         Accept();
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,

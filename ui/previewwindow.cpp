@@ -27,7 +27,7 @@ void TfrmPreview::Play(const QByteArray& image, const Layout& layout, const QStr
     ui->imgScreen->SetScreen({});
     const std::optional<Preview::TitleCue> cue = Preview::TitleCueOf(layout, image);
     if (!cue) {
-        ShowFailure(Texts::TitleScreenUnknown());
+        ShowFailure(Texts::WhyNoTitleScreen(layout, image.size()));
         return;
     }
     ui->lblStatus->setText(QStringLiteral("%1 starts...").arg(gameName));

@@ -36,14 +36,6 @@ bool IsRecordOffset(const RecordPlaces& places, std::int64_t offset)
     return offset == places.start || (offset >= places.rotation && offset < places.kept());
 }
 
-// Says yes to everything a save may ask.
-class Yes : public SaveQuestions
-{
-public:
-    bool WriteIntoChangedFile(const QString&, const std::vector<Entry>&) override { return true; }
-    bool SaveUniformRotation(std::uint8_t) override { return true; }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -99,11 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     try {
-        Yes yes;
-        const std::optional<SavePlan> plan = PlanSave(state, edited, yes);
+        // Every question is answered yes.
+        const std::optional<SavePlan> plan = PlanSave(state, edited);
         if (!plan)
-            Fail("a save answered yes throughout did not go ahead");
-        CommitSave(state, *plan);
+            Fail("an open image had no save plan");
+        if (!CommitSave(state, *plan))
+            Fail("a file nobody changed was taken for changed");
     } catch (const RotalynError&) {
         if (input.size() >= places.end())
             Fail("a whole record failed to save");
