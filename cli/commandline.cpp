@@ -175,6 +175,8 @@ void Show(const RomState& state, QTextStream& out)
     out << "layout: " << (state.layout.recordSource == RecordSource::Code ? "code" : "usual")
         << '\n';
     out << "first-at: " << (places.start ? Texts::HexOffset(*places.start) : unknown) << '\n';
+    if (places.optionStart)
+        out << "first-option-at: " << Texts::HexOffset(*places.optionStart) << '\n';
     out << "rotation-at: " << Texts::HexOffset(places.rotation) << '\n';
     for (const Entry entry : Entry::All()) {
         const std::optional<std::int64_t> offset = places.OffsetOf(entry);

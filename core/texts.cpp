@@ -134,6 +134,12 @@ QString FirstSpeciesCannotBeSet()
     return FirstSpeciesUnreadable + QStringLiteral(", so that entry cannot be set.");
 }
 
+QString FirstSpeciesByOption()
+{
+    return QStringLiteral("The game shows this species first by default, and another when one "
+                          "of its options is on; a save writes your choice for both.");
+}
+
 QString TitleScreenUnknown()
 {
     return FirstSpeciesUnreadable + QStringLiteral(", so its title screen cannot be found.");
@@ -183,6 +189,10 @@ QString DescribeRecordPlaces(const Layout& layout)
             .arg(rotation);
     if (places == UsualRecordPlaces())
         return QStringLiteral("Its title screen data is where the retail games keep it.");
+    if (places.optionStart)
+        return QStringLiteral("Its code keeps the first species it shows by default at %1, the "
+                              "one it shows when one of the game's options is on at %2, and %3.")
+            .arg(HexOffset(*places.start), HexOffset(*places.optionStart), rotation);
     return QStringLiteral("Its code keeps its title screen data elsewhere than the retail games: "
                           "the first species at %1 and %2.")
         .arg(HexOffset(*places.start), rotation);

@@ -42,6 +42,8 @@ QString TooShortToSave(std::int64_t size, std::int64_t needed);
 // Where the first species cannot be read from the image's code.
 QString FirstSpeciesUnknown();
 QString FirstSpeciesCannotBeSet();
+// Where one of the game's options picks the first species.
+QString FirstSpeciesByOption();
 QString TitleScreenUnknown();
 QString NoPreviewInThisBuild();
 

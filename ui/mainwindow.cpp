@@ -311,7 +311,11 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         ui->btnRandom->setEnabled(false);
         ui->Label1->setEnabled(false);
     }
-    const QString why = enabled && !startKnown ? Texts::FirstSpeciesUnknown() : QString();
+    QString why;
+    if (enabled && !startKnown)
+        why = Texts::FirstSpeciesUnknown();
+    else if (enabled && m_state.firstSpeciesByOption())
+        why = Texts::FirstSpeciesByOption();
     start->setToolTip(why);
     start->setAccessibleDescription(why);
     KeepFocusInWindow(enabled);
@@ -372,8 +376,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         // A first species with no known place keeps the tooltip that says why.
         auto* selector = qobject_cast<QComboBox*>(watched);
-        if (selector && (selector != SelectorOf(Entry::First()) || m_state.firstSpeciesKnown()))
+        const bool first = selector == SelectorOf(Entry::First());
+        if (selector && (!first || m_state.firstSpeciesKnown()))
             selector->setToolTip(PictureToolTipOf(selector));
+        // Where an option picks the first species, its tooltip says which one is shown.
+        if (selector && first && m_state.firstSpeciesByOption())
+            selector->setToolTip(
+                QStringLiteral("%1<p>%2</p>")
+                    .arg(selector->toolTip(), Texts::FirstSpeciesByOption().toHtmlEscaped()));
     }
     return QMainWindow::eventFilter(watched, event);
 }
