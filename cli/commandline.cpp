@@ -2,8 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include "cartridge.h"
 #include "document.h"
 #include "ips.h"
 #include "outputfile.h"
@@ -234,6 +236,12 @@ void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
 
 int Edit(const Request& request, QTextStream& out, QTextStream& err)
 {
+    // A file larger than a cartridge is refused before it is read.
+    if (const qint64 size = QFileInfo(request.file).size();
+        !request.preview.isEmpty() && size > LargestCartridge) {
+        err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
+        return Failed;
+    }
     RomState state;
     QString refusal;
     if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "cartridge.h"
 #include "document.h"
 
 namespace
@@ -143,6 +144,14 @@ QString FirstSpeciesByOption()
 QString TitleScreenUnknown()
 {
     return FirstSpeciesUnreadable + QStringLiteral(", so its title screen cannot be found.");
+}
+
+QString TooLargeToPreview(std::int64_t size)
+{
+    return QStringLiteral("The title screen cannot be shown: the file has %1 bytes, more than "
+                          "the %2 bytes (8 MiB) a Game Boy cartridge can hold.")
+        .arg(size)
+        .arg(LargestCartridge);
 }
 
 QString NoPreviewInThisBuild()

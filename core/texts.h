@@ -46,6 +46,8 @@ QString FirstSpeciesCannotBeSet();
 QString FirstSpeciesByOption();
 QString TitleScreenUnknown();
 QString NoPreviewInThisBuild();
+// A file larger than a cartridge can hold, which the preview does not run.
+QString TooLargeToPreview(std::int64_t size);
 
 // Why a save that makes the whole rotation list one species is stopped first.
 QString UniformRotationWarning(std::uint8_t byte);

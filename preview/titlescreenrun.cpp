@@ -190,8 +190,11 @@ struct TitleScreenRun::Console {
 thread_local TitleScreenRun::Console* TitleScreenRun::Console::running = nullptr;
 
 TitleScreenRun::TitleScreenRun(const QByteArray& image, const TitleCue& cue)
-    : m_console(std::make_unique<Console>(cue, ConsoleFor(image)))
 {
+    // The console is never handed more than a cartridge can hold.
+    if (image.size() > LargestCartridge)
+        throw RotalynError(Texts::TooLargeToPreview(image.size()));
+    m_console = std::make_unique<Console>(cue, ConsoleFor(image));
     m_console->Load(image);
 }
 
@@ -232,6 +235,8 @@ std::optional<Screen> TitleScreenRun::RunToTitleScreen(const std::atomic<bool>* 
 
 Screen TitleScreenOf(const Layout& layout, const QByteArray& image)
 {
+    if (image.size() > LargestCartridge)
+        throw RotalynError(Texts::TooLargeToPreview(image.size()));
     const std::optional<TitleCue> cue = TitleCueOf(layout, image);
     if (!cue)
         throw RotalynError(Texts::TitleScreenUnknown());
