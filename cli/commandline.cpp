@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "cartridge.h"
 #include "document.h"
 #include "ips.h"
 #include "outputfile.h"
@@ -167,6 +168,8 @@ void Show(const RomState& state, QTextStream& out)
     out << "layout: " << (state.layout.recordSource == RecordSource::Code ? "code" : "usual")
         << '\n';
     out << "first-at: " << (places.start ? Texts::HexOffset(*places.start) : unknown) << '\n';
+    if (places.optionStart)
+        out << "first-option-at: " << Texts::HexOffset(*places.optionStart) << '\n';
     out << "rotation-at: " << Texts::HexOffset(places.rotation) << '\n';
     for (const Entry entry : Entry::All()) {
         const std::optional<std::int64_t> offset = places.OffsetOf(entry);
@@ -238,6 +241,12 @@ void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
 
 int Edit(const Request& request, QTextStream& out, QTextStream& err)
 {
+    // A file larger than a cartridge is refused before it is read.
+    if (const qint64 size = QFileInfo(request.file).size();
+        !request.preview.isEmpty() && size > LargestCartridge) {
+        err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
+        return Failed;
+    }
     RomState state;
     QString refusal;
     if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {

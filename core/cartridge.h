@@ -7,6 +7,9 @@
 // The Game Boy cartridge as a file: where the console sees its banks, and its header.
 
 inline constexpr std::int64_t BankSize = 0x4000;
+// The most a cartridge can hold: the 512 banks that the largest bank controller switches,
+// 8 MiB.
+inline constexpr std::int64_t LargestCartridge = 512 * BankSize;
 
 // Where a bank address lies in the file: bank 0 answers 0x0000..0x3FFF, bank K (K >= 1)
 // 0x4000..0x7FFF. Nothing for an address outside the cartridge's range, or for a switchable

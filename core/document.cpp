@@ -26,6 +26,17 @@ QString CleanAbsolutePath(const QString& fileName)
     return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
 
+// Whether another program changed a place of the entry to other than the user's choice.
+bool ChangedOutside(const QByteArray& read, const QByteArray& now, const RecordPlaces& places,
+                    Entry entry, std::uint8_t choice)
+{
+    const auto offsets = places.WrittenOffsetsOf(entry);
+    return std::any_of(offsets.begin(), offsets.end(), [&](std::optional<std::int64_t> offset) {
+        const std::optional<std::uint8_t> outside = ByteAt(now, offset);
+        return offset && outside != ByteAt(read, offset) && outside != choice;
+    });
+}
+
 } // namespace
 
 GameVersion ReadGameVersion(const RomImage& image)
@@ -126,10 +137,8 @@ std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord&
         // Entries changed on both sides to different species; the user's choice wins.
         std::vector<Entry> conflicts;
         for (const Entry entry : Entry::All()) {
-            const std::optional<std::int64_t> offset = places.OffsetOf(entry);
-            const std::optional<std::uint8_t> outside = ByteAt(now, offset);
-            if (changes[entry] && outside != ByteAt(state.diskContent, offset) &&
-                outside != SpeciesByteOf(*changes[entry]))
+            if (changes[entry] && ChangedOutside(state.diskContent, now, places, entry,
+                                                 SpeciesByteOf(*changes[entry])))
                 conflicts.push_back(entry);
         }
         // The rotation entries first, as the question has always named them.
@@ -170,9 +179,11 @@ QByteArray BytesAsSaved(const RomState& state, const TitleScreenRecord& shown)
         return {};
     QByteArray saved = state.romImage->bytes();
     for (const Entry entry : Entry::All()) {
-        const std::optional<std::int64_t> offset = state.layout.record->OffsetOf(entry);
-        if (offset && *offset < saved.size() && shown[entry])
-            saved[qsizetype(*offset)] = char(SpeciesByteOf(*shown[entry]));
+        for (const std::optional<std::int64_t> offset :
+             state.layout.record->WrittenOffsetsOf(entry)) {
+            if (offset && *offset < saved.size() && shown[entry])
+                saved[qsizetype(*offset)] = char(SpeciesByteOf(*shown[entry]));
+        }
     }
     return saved;
 }

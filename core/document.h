@@ -50,6 +50,9 @@ struct RomState {
     // Where the accepted image keeps its first species: unknown where its code does not
     // say, and then neither shown nor written.
     bool firstSpeciesKnown() const { return layout.record && layout.record->start; }
+    // Whether one of the game's options picks between two first species: the entry shows
+    // the one taken by default, and a save writes both.
+    bool firstSpeciesByOption() const { return firstSpeciesKnown() && layout.record->optionStart; }
 };
 
 // Reads the whole file and tells its version. A Red or Blue image becomes the state's

@@ -21,6 +21,12 @@ CodeForm ShowFirstSpecies(std::uint16_t variable, std::uint16_t loader)
     return {0x3E, Any, 0xEA, variable & 0xFF, variable >> 8, 0xCD, loader & 0xFF, loader >> 8};
 }
 
+// Where one of the game's options picks the first species, the load above comes after
+// ld a, n / jr z, +2: the game shows the n of this load by default, the other one when the
+// option is on.
+constexpr CodeForm ChooseFirstSpecies{0x3E, Any, 0x28, 0x02};
+constexpr std::int64_t ChoiceLength = 4;
+
 // The file offset of a table of count bytes at a bank address, when it lies wholly in that
 // bank and in the image.
 std::optional<std::int64_t> TableOffset(std::span<const std::uint8_t> image, int bank,
@@ -53,11 +59,17 @@ std::optional<TitleCode> FindTitleCode(std::span<const std::uint8_t> image)
         return std::nullopt;
 
     const std::uint16_t variable = WordAt(image, pick.offset + SpeciesVariableOperand);
-    RecordPlaces places{.start = std::nullopt, .rotation = *rotation};
+    RecordPlaces places{.start = std::nullopt, .optionStart = std::nullopt, .rotation = *rotation};
     const CodeForm first = ShowFirstSpecies(variable, WordAt(image, pick.offset + LoaderOperand));
     const FormSearch shown = FindOnce(image, first, bank * BankSize, (bank + 1) * BankSize);
-    if (shown.found())
+    if (shown.found()) {
         places.start = shown.offset + 1;
+        if (shown.offset - ChoiceLength >= bank * BankSize &&
+            ChooseFirstSpecies.MatchesAt(image, shown.offset - ChoiceLength)) {
+            places.optionStart = places.start;
+            places.start = shown.offset - ChoiceLength + 1;
+        }
+    }
     return TitleCode{places, variable};
 }
 
@@ -71,7 +83,8 @@ std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image
 
 Layout FindLayout(std::span<const std::uint8_t> image)
 {
-    Layout layout{.pictures = FindPicturePlaces(image)};
+    Layout layout;
+    layout.pictures = FindPicturePlaces(image);
     if (const std::optional<TitleCode> code = FindTitleCode(image)) {
         layout.recordSource = RecordSource::Code;
         layout.record = code->places;

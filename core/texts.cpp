@@ -141,9 +141,23 @@ QString FirstSpeciesCannotBeSet()
     return FirstSpeciesUnreadable + QStringLiteral(", so that entry cannot be set.");
 }
 
+QString FirstSpeciesByOption()
+{
+    return QStringLiteral("The game shows this species first by default, and another when one "
+                          "of its options is on; a save writes your choice for both.");
+}
+
 QString TitleScreenUnknown()
 {
     return FirstSpeciesUnreadable + QStringLiteral(", so its title screen cannot be found.");
+}
+
+QString TooLargeToPreview(std::int64_t size)
+{
+    return QStringLiteral("The title screen cannot be shown: the file has %1 bytes, more than "
+                          "the %2 bytes (8 MiB) a Game Boy cartridge can hold.")
+        .arg(size)
+        .arg(LargestCartridge);
 }
 
 QString NoPreviewInThisBuild()
@@ -206,6 +220,10 @@ QString DescribeRecordPlaces(const Layout& layout)
             .arg(rotation);
     if (places == UsualRecordPlaces())
         return QStringLiteral("Its title screen data is where the retail games keep it.");
+    if (places.optionStart)
+        return QStringLiteral("Its code keeps the first species it shows by default at %1, the "
+                              "one it shows when one of the game's options is on at %2, and %3.")
+            .arg(HexOffset(*places.start), HexOffset(*places.optionStart), rotation);
     return QStringLiteral("Its code keeps its title screen data elsewhere than the retail games: "
                           "the first species at %1 and %2.")
         .arg(HexOffset(*places.start), rotation);

@@ -42,12 +42,16 @@ QString TooShortToSave(std::int64_t size, std::int64_t needed);
 // Where the first species cannot be read from the image's code.
 QString FirstSpeciesUnknown();
 QString FirstSpeciesCannotBeSet();
+// Where one of the game's options picks the first species.
+QString FirstSpeciesByOption();
 QString TitleScreenUnknown();
 QString NoPreviewInThisBuild();
 // The command line's options that need no display and open no window.
 QString HeadlessOptions();
 // Why the title screen of an image of this size and layout cannot be found.
 QString WhyNoTitleScreen(const Layout& layout, std::int64_t size);
+// A file larger than a cartridge can hold, which the preview does not run.
+QString TooLargeToPreview(std::int64_t size);
 
 // Why a save that makes the whole rotation list one species is stopped first.
 QString UniformRotationWarning(std::uint8_t byte);

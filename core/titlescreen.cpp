@@ -33,8 +33,9 @@ void WriteTitleScreenRecord(RomImage& image, const RecordPlaces& places,
         throw RotalynError(Texts::TooShortToSave(image.size(), places.end()));
 
     for (const Entry entry : Entry::All()) {
-        const std::optional<std::int64_t> offset = places.OffsetOf(entry);
-        if (offset && record[entry])
-            image.WriteByteAt(std::int32_t(*offset), SpeciesByteOf(*record[entry]));
+        for (const std::optional<std::int64_t> offset : places.WrittenOffsetsOf(entry)) {
+            if (offset && record[entry])
+                image.WriteByteAt(std::int32_t(*offset), SpeciesByteOf(*record[entry]));
+        }
     }
 }

@@ -67,6 +67,10 @@ struct RecordPlaces {
     // Nothing where the code that shows the first species cannot be read: that entry is then
     // neither shown nor written.
     std::optional<std::int64_t> start;
+    // Where the code picks its first species by one of the game's options: the species it
+    // shows when that option is on. The entry shows start, the species taken by default, and
+    // is written to both.
+    std::optional<std::int64_t> optionStart;
     // The game's rotation list, all GameRotationEntries of it.
     std::int64_t rotation = 0;
     constexpr bool operator==(const RecordPlaces&) const = default;
@@ -77,13 +81,21 @@ struct RecordPlaces {
             return start;
         return rotation + entry.rotationNumber() - 1;
     }
+    // Every place a save writes the entry to, the one it is read from first.
+    constexpr std::array<std::optional<std::int64_t>, 2> WrittenOffsetsOf(Entry entry) const
+    {
+        if (entry.isFirst())
+            return {start, start ? optionStart : std::nullopt};
+        return {OffsetOf(entry), std::nullopt};
+    }
     // The rotation list's last entry, which is never written.
     constexpr std::int64_t kept() const { return rotation + GameRotationEntries - 1; }
     // One past the last byte that a save may write: the least size of an image that can be
     // saved. The kept entry may lie past it.
     constexpr std::int64_t end() const
     {
-        return std::max(rotation + EditedRotationEntries, start.value_or(0) + 1);
+        return std::max(
+            {rotation + EditedRotationEntries, start.value_or(0) + 1, optionStart.value_or(0) + 1});
     }
 };
 
@@ -92,7 +104,8 @@ inline constexpr std::int32_t StartSpeciesOffset = 0x4399;
 inline constexpr std::int32_t RotationListOffset = 0x4588;
 constexpr RecordPlaces UsualRecordPlaces()
 {
-    return {.start = StartSpeciesOffset, .rotation = RotationListOffset};
+    return {
+        .start = StartSpeciesOffset, .optionStart = std::nullopt, .rotation = RotationListOffset};
 }
 
 TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlaces& places);

@@ -27,10 +27,22 @@ constexpr int FramesPerKey = 2;
 constexpr int StillFrames = 60;
 constexpr int MaxFramesToStill = 600;
 
-// The core gives 0x00BBGGRR.
-std::uint32_t ToRgb(std::uint32_t pixel)
+// The Color's palettes give colours, not only greys: the channels must be where the core
+// puts them.
+static_assert(BYTES_PER_PIXEL == 4 && M_COLOR_RED == 0xFF && M_COLOR_BLUE == 0xFF0000,
+              "the preview takes the core's pixels as 0x00BBGGRR");
+std::uint32_t ToRgb(color_t pixel)
 {
     return 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
+}
+
+// A cartridge whose header asks for the Game Boy Color (0x80 made for it, 0xC0 for it only)
+// runs on one; any other on the Game Boy, as the retail games were made for.
+constexpr qsizetype ColorFlagOffset = 0x143;
+const char* ConsoleFor(const QByteArray& image)
+{
+    const bool color = image.size() > ColorFlagOffset && (image[ColorFlagOffset] & 0x80) != 0;
+    return color ? "CGB" : "DMG";
 }
 
 QString StoppedText()
@@ -58,12 +70,23 @@ std::optional<TitleCue> TitleCueOf(const Layout& layout, const QByteArray& image
     if (!layout.record || !layout.record->start || !layout.titleSpeciesVariable ||
         *layout.record->start >= image.size())
         return std::nullopt;
-    const std::int64_t code = *layout.record->start - 1;
+    const RecordPlaces& places = *layout.record;
+    const std::int64_t code = *places.start - 1;
     const int bank = BankOf(code);
+    const auto address = [bank](std::int64_t offset) {
+        return std::uint16_t(bank == 0 ? offset : BankSize + offset % BankSize);
+    };
+    // ld a, n then ld [a16], a; where an option picks, the store follows the second load.
+    const std::int64_t lastLoad = places.optionStart ? *places.optionStart - 1 : code;
+    const bool option = places.optionStart && *places.optionStart < image.size();
     return TitleCue{.variable = *layout.titleSpeciesVariable,
                     .codeBank = bank,
-                    .codeAddress = std::uint16_t(bank == 0 ? code : BankSize + code % BankSize),
-                    .species = std::uint8_t(image[qsizetype(*layout.record->start)])};
+                    .codeAddress = address(code),
+                    .storeEnd = address(lastLoad + 5),
+                    .species = std::uint8_t(image[qsizetype(*places.start)]),
+                    .optionSpecies =
+                        option ? std::optional(std::uint8_t(image[qsizetype(*places.optionStart)]))
+                               : std::nullopt};
 }
 
 // One emulated console. The processor's store and illegal-instruction handlers are wrapped
@@ -73,7 +96,7 @@ struct TitleScreenRun::Console {
     const MgbaFunctions& mgba;
     mCore* core = nullptr;
     TitleCue cue;
-    std::vector<std::uint32_t> video;
+    std::vector<color_t> video;
     void (*store8)(SM83Core*, std::uint16_t, std::int8_t) = nullptr;
     void (*hitIllegal)(SM83Core*) = nullptr;
     bool titleBegun = false;
@@ -87,8 +110,9 @@ struct TitleScreenRun::Console {
         console->store8(cpu, address, value);
         const TitleCue& cue = console->cue;
         // ld [a16], a stores once it has read its operand: the processor is past it.
-        if (address == cue.variable && std::uint8_t(value) == cue.species &&
-            cpu->pc == std::uint16_t(cue.codeAddress + 5) &&
+        if (address == cue.variable &&
+            (std::uint8_t(value) == cue.species || std::uint8_t(value) == cue.optionSpecies) &&
+            cpu->pc == cue.storeEnd &&
             (cue.codeAddress < BankSize ||
              static_cast<GB*>(console->core->board)->memory.currentBank == cue.codeBank))
             console->titleBegun = true;
@@ -101,7 +125,7 @@ struct TitleScreenRun::Console {
         running->hitIllegal(cpu);
     }
 
-    explicit Console(const TitleCue& titleCue) : mgba(Mgba()), cue(titleCue)
+    Console(const TitleCue& titleCue, const char* model) : mgba(Mgba()), cue(titleCue)
     {
         core = mgba.createCore();
         if (!core || !core->init(core)) {
@@ -111,8 +135,11 @@ struct TitleScreenRun::Console {
         }
         // Settings in memory only: the emulator's own configuration is never read.
         mgba.initConfig(core, nullptr);
-        for (const char* key : {"gb.model", "sgb.model", "cgb.model", "cgb.hybridModel"})
-            mgba.setOverrideValue(&core->config, key, "DMG");
+        // Each kind of cartridge has its key; every one is set, so that none is chosen by
+        // the core's own guess.
+        for (const char* key :
+             {"gb.model", "sgb.model", "cgb.model", "cgb.hybridModel", "cgb.sgbModel"})
+            mgba.setOverrideValue(&core->config, key, model);
         mgba.setOverrideIntValue(&core->config, "sgb.borders", 0);
         mgba.loadForeignConfig(core, &core->config);
         // Room for the largest screen the core can draw.
@@ -163,8 +190,11 @@ struct TitleScreenRun::Console {
 thread_local TitleScreenRun::Console* TitleScreenRun::Console::running = nullptr;
 
 TitleScreenRun::TitleScreenRun(const QByteArray& image, const TitleCue& cue)
-    : m_console(std::make_unique<Console>(cue))
 {
+    // The console is never handed more than a cartridge can hold.
+    if (image.size() > LargestCartridge)
+        throw RotalynError(Texts::TooLargeToPreview(image.size()));
+    m_console = std::make_unique<Console>(cue, ConsoleFor(image));
     m_console->Load(image);
 }
 
@@ -205,6 +235,8 @@ std::optional<Screen> TitleScreenRun::RunToTitleScreen(const std::atomic<bool>* 
 
 Screen TitleScreenOf(const Layout& layout, const QByteArray& image)
 {
+    if (image.size() > LargestCartridge)
+        throw RotalynError(Texts::TooLargeToPreview(image.size()));
     const std::optional<TitleCue> cue = TitleCueOf(layout, image);
     if (!cue)
         throw RotalynError(Texts::WhyNoTitleScreen(layout, image.size()));

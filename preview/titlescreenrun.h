@@ -30,7 +30,11 @@ struct TitleCue {
     int codeBank = 0;
     // The bank address of the ld a, n whose operand is the first species.
     std::uint16_t codeAddress = 0;
+    // Where the processor is as it stores it: just past the ld [a16], a.
+    std::uint16_t storeEnd = 0;
     std::uint8_t species = 0;
+    // Where one of the game's options picks the first species, the one it stores then.
+    std::optional<std::uint8_t> optionSpecies;
 };
 
 // The cue of an image with this layout; nothing where its code does not show where the

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include <QByteArray>
 
@@ -18,6 +19,14 @@ struct GameBoyProgram {
     // Where the program never reaches its title routine, the title screen never begins.
     bool reachesTitle = true;
     int size = 0x8000;
+    // The header's Game Boy Color byte. Where its bit 7 is set the bars are drawn red through
+    // the Color's own palettes; 0xC0 also stops the program at once on any other console, as
+    // games made only for the Color do.
+    std::uint8_t colorFlag = 0x00;
+    // Where set, one of the game's options picks the first species, as some modifications
+    // do: ld a, species / jr z, +2 / ld a, optionSpecies.
+    std::optional<std::uint8_t> optionSpecies;
+    bool optionOn = false;
     std::array<std::uint8_t, 16> table{0xB0, 0xB1, 0x54, 0x15, 0x83, 0x01, 0x2A, 0x40,
                                        0x0F, 0x03, 0xBE, 0x85, 0x16, 0x13, 0x4C, 0x99};
 
@@ -25,6 +34,9 @@ struct GameBoyProgram {
     static constexpr int Loader = 0x4524;
     static constexpr int Table = 0x4588;
     static constexpr int FirstSpeciesLoad = 0x4398;
+    // Where an option picks: the flags set, then the first load.
+    static constexpr int OptionChoice = FirstSpeciesLoad - 6;
+    static constexpr int SetPalette = 0x4600;
     // Each bar is 16 pixels wide.
     static constexpr int BarWidth = 16;
 
@@ -45,6 +57,7 @@ struct GameBoyProgram {
         for (int i = 0; title[i]; ++i)
             image[0x134 + i] = title[i];
         image[0x13C] = version;
+        image[0x143] = char(colorFlag);
         image[0x14A] = 0x01; // sold abroad
         std::uint8_t x = 0;
         for (int i = 0x134; i < 0x14D; ++i)
@@ -53,15 +66,26 @@ struct GameBoyProgram {
 
         at = 0x150;
         code({0xF3, 0x31, 0xFE, 0xFF}); // di / ld sp, $FFFE
+        if (colorFlag == 0xC0)
+            code({0xFE, 0x11, 0x20, 0xFE}); // cp $11, the Color's a at power-on / jr nz to itself
+        const int first = optionSpecies ? OptionChoice : FirstSpeciesLoad;
         if (reachesTitle)
-            code({0xC3, FirstSpeciesLoad & 0xFF, FirstSpeciesLoad >> 8});
+            code({0xC3, first & 0xFF, first >> 8});
         else
             code({0x18, 0xFE}); // jr to itself
 
+        if (optionSpecies) {
+            at = OptionChoice;
+            if (optionOn)
+                code({0xF6, 0x01}); // or 1: z reset
+            else
+                code({0xAF, 0x00}); // xor a / nop: z set
+            code({0x3E, species, 0x28, 0x02});
+        }
         at = FirstSpeciesLoad;
-        code({0x3E, species});                        // ld a, species
-        code({0xEA, Variable & 0xFF, Variable >> 8}); // ld [variable], a
-        code({0xCD, Loader & 0xFF, Loader >> 8});     // call loader
+        code({0x3E, optionSpecies.value_or(species)}); // ld a, species
+        code({0xEA, Variable & 0xFF, Variable >> 8});  // ld [variable], a
+        code({0xCD, Loader & 0xFF, Loader >> 8});      // call loader
         const int main = at;
         code({0x16, 0xC8}); // ld d, 200: frames each species is shown
         const int frame = at;
@@ -88,7 +112,9 @@ struct GameBoyProgram {
         const int waitBlank = at;
         code({0xF0, 0x44, 0xFE, 0x90});
         code({0x20, back(waitBlank)});
-        code({0xAF, 0xE0, 0x40});             // xor a / ldh [rLCDC], a: screen off
+        code({0xAF, 0xE0, 0x40}); // xor a / ldh [rLCDC], a: screen off
+        if (colorFlag & 0x80)
+            code({0xCD, SetPalette & 0xFF, SetPalette >> 8});
         code({0x21, 0x00, 0x80, 0x0E, 0x10}); // tile 0 white: ld hl, $8000 / ld c, 16
         const int white = at;
         code({0x22, 0x0D});
@@ -112,6 +138,23 @@ struct GameBoyProgram {
         code({0x3E, 0xE4, 0xE0, 0x47});       // the usual palette
         code({0xAF, 0xE0, 0x42, 0xE0, 0x43}); // no scrolling
         code({0x3E, 0x91, 0xE0, 0x40, 0xC9}); // screen on / ret
+
+        if (at > Table)
+            qFatal("the loader runs into the table");
+
+        if (colorFlag & 0x80) {
+            // Background palette 0 of the Color: white, white, white, red.
+            at = SetPalette;
+            const int colors = SetPalette + 0x20;
+            code({0x3E, 0x80, 0xE0, 0x68});                       // ld a, $80 / ldh [rBCPS], a
+            code({0x21, colors & 0xFF, colors >> 8, 0x0E, 0x08}); // ld hl, colors / ld c, 8
+            const int color = at;
+            code({0x2A, 0xE0, 0x69, 0x0D}); // ld a, [hl+] / ldh [rBCPD], a / dec c
+            code({0x20, back(color)});
+            code({0xC9});
+            at = colors;
+            code({0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0x1F, 0x00});
+        }
 
         for (std::size_t i = 0; i < table.size(); ++i)
             image[Table + qsizetype(i)] = char(table[i]);

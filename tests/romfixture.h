@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QString>
 
-#include "frontpicture.h"
 #include "document.h"
+#include "frontpicture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -59,6 +59,14 @@ struct RomFixture {
     {
         return Code({0x3E, species, 0xEA, variable & 0xFF, variable >> 8, 0xCD, loader & 0xFF,
                      loader >> 8});
+    }
+    // The same load where one of the game's options picks the species: ld a, byDefault /
+    // jr z, +2 / ld a, withOption, then the store and call above.
+    static QByteArray FirstSpeciesChoice(std::uint8_t byDefault, std::uint8_t withOption,
+                                         std::uint16_t variable = 0xCD3D,
+                                         std::uint16_t loader = 0x4524)
+    {
+        return Code({0x3E, byDefault, 0x28, 0x02}) + FirstSpeciesLoad(withOption, variable, loader);
     }
     static QByteArray Code(std::initializer_list<int> bytes)
     {

@@ -199,6 +199,9 @@ private Q_SLOTS:
     void manualExampleIsARealRun();
     void previewWritesTheTitleScreen();
     void writesAreJudgedBeforeTheFirst();
+    void optionChoiceIsSetInBothLoads();
+    void previewRefusesMoreThanACartridgeHolds_data();
+    void previewRefusesMoreThanACartridgeHolds();
     void windowOrCommandLine_data();
     void windowOrCommandLine();
     void fileArgumentOpensInTheWindow();
@@ -238,6 +241,7 @@ void TestCommandLine::show_data()
 {
     QTest::addColumn<RomFixture>("rom");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("lines");
     const QString entries = QStringLiteral(
         "first: Bulbasaur\n1: Charmander\n2: Squirtle\n3: Pikachu\n4: Mew\n5: Mewtwo\n"
         "6: Rhydon\n7: Mr. Mime\n8: Farfetch'd\n9: Nidoran (f)\n10: Nidoran (m)\n"
@@ -247,7 +251,8 @@ void TestCommandLine::show_data()
     QTest::newRow("Red") << red
                          << QStringLiteral("game: Pokémon Red\nlayout: usual\nfirst-at: 0x4399\n"
                                            "rotation-at: 0x4588\n") +
-                                entries + QStringLiteral("16: Magikarp (kept)\n");
+                                entries + QStringLiteral("16: Magikarp (kept)\n")
+                         << 21;
     RomFixture blue = red;
     blue.version = 'B';
     blue.start = 0xFF;
@@ -257,25 +262,37 @@ void TestCommandLine::show_data()
         << blue
         << QStringLiteral("game: Pokémon Blue\nlayout: usual\nfirst-at: 0x4399\n"
                           "rotation-at: 0x4588\nfirst: 0xFF\n1: 0x00\n") +
-               entries.section(QLatin1Char('\n'), 2) + QStringLiteral("16: 0x1F (kept)\n");
+               entries.section(QLatin1Char('\n'), 2) + QStringLiteral("16: 0x1F (kept)\n")
+        << 21;
     RomFixture moved = red;
     moved.headerChecksum = true;
     moved.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)}};
     QTest::newRow("moved, no first species")
         << moved
         << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: "
-                          "unknown\nrotation-at: 0x4590\nfirst: unknown\n");
+                          "unknown\nrotation-at: 0x4590\nfirst: unknown\n")
+        << 21;
+    RomFixture option = moved;
+    option.planted = {{0x4496, RomFixture::PickRoutine(0x4588)},
+                      {0x4394, RomFixture::FirstSpeciesChoice(0xB0, 0x15)}};
+    QTest::newRow("the first species picked by an option")
+        << option
+        << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: 0x4395\n"
+                          "first-option-at: 0x4399\nrotation-at: 0x4588\nfirst: Charmander\n"
+                          "1: Charmander\n")
+        << 22;
 }
 
 void TestCommandLine::show()
 {
     QFETCH(RomFixture, rom);
     QFETCH(QString, expected);
+    QFETCH(int, lines);
     const QString file = write(QStringLiteral("a.gb"), rom);
     const Run run = Rotalyn({QStringLiteral("--show"), file});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.startsWith(expected), qPrintable(run.out));
-    QCOMPARE(run.out.count(QLatin1Char('\n')), 21);
+    QCOMPARE(run.out.count(QLatin1Char('\n')), lines);
     QCOMPARE(ReadWholeFile(file), rom.bytes());
 }
 
@@ -1014,6 +1031,53 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
 #else
     QSKIP("the preview and POSIX processes");
 #endif
+}
+
+void TestCommandLine::optionChoiceIsSetInBothLoads()
+{
+    RomFixture rom = WithChecksum();
+    rom.planted = {{0x4496, RomFixture::PickRoutine(0x4588)},
+                   {0x4394, RomFixture::FirstSpeciesChoice(0xB0, 0x15)}};
+    QByteArray expected = rom.bytes();
+    expected[0x4395] = char(0x54);
+    expected[0x4399] = char(0x54);
+    const QString file = write(QStringLiteral("a.gb"), rom);
+
+    const Run patch = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"),
+                               QStringLiteral("--patch"), QStringLiteral("-"), file});
+    QCOMPARE(patch.status, 0);
+    QCOMPARE(ApplyIps(rom.bytes(), patch.rawOut), expected);
+
+    const Run save = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"), file});
+    QCOMPARE(save.status, 0);
+    QCOMPARE(ReadWholeFile(file), expected);
+}
+
+void TestCommandLine::previewRefusesMoreThanACartridgeHolds_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("the preview alone") << false;
+    QTest::newRow("with --save") << true;
+}
+
+void TestCommandLine::previewRefusesMoreThanACartridgeHolds()
+{
+    QFETCH(bool, save);
+    // A sparse file one byte past 8 MiB, refused before it is read: nothing written.
+    const QString file = write(QStringLiteral("large.gb"), RomFixture());
+    QVERIFY(QFile::resize(file, 8 * 1024 * 1024 + 1));
+    const QString png = m_dir->filePath(QStringLiteral("large.png"));
+    QStringList arguments{QStringLiteral("--set"), QStringLiteral("first=mew"),
+                          QStringLiteral("--preview"), png, file};
+    if (save)
+        arguments.insert(4, QStringLiteral("--save"));
+    const Run run = Rotalyn(arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("rotalyn: %1\n").arg(Texts::TooLargeToPreview(8388609)));
+    QVERIFY(!QFileInfo::exists(png));
+    QByteArray expected = RomFixture().bytes();
+    expected.append(QByteArray(8 * 1024 * 1024 + 1 - expected.size(), '\0'));
+    QCOMPARE(ReadWholeFile(file), expected);
 }
 
 void TestCommandLine::windowOrCommandLine_data()

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void conflicts_data();
     void conflicts();
     void noToAChangedFileWritesNothing();
+    void optionChoiceIsSavedIntoBothLoads_data();
+    void optionChoiceIsSavedIntoBothLoads();
     void changedFileThatCannotTakeTheRecordIsRefused_data();
     void changedFileThatCannotTakeTheRecordIsRefused();
     void guardJudgesTheBytesThatWillBeWritten_data();
@@ -255,6 +257,45 @@ void TestDocument::noToAChangedFileWritesNothing()
     QVERIFY(!PlanAsked(m_state, choices, questions));
     QCOMPARE(questions.conflictsAsked.size(), std::size_t(1));
     QCOMPARE(ReadWholeFile(m_file), changed);
+}
+
+void TestDocument::optionChoiceIsSavedIntoBothLoads_data()
+{
+    QTest::addColumn<int>("changedOutside"); // the load another program changes, or 0
+    QTest::newRow("the file as it was read") << 0;
+    QTest::newRow("the default load changed on disk") << 0x4395;
+    QTest::newRow("the option's load changed on disk") << 0x4399;
+}
+
+void TestDocument::optionChoiceIsSavedIntoBothLoads()
+{
+    QFETCH(int, changedOutside);
+    RomFixture rom;
+    rom.headerChecksum = true;
+    rom.planted.emplace_back(0x4496, RomFixture::PickRoutine(0x4588));
+    // Charmander by default, Mew with the option on.
+    rom.planted.emplace_back(0x4394, RomFixture::FirstSpeciesChoice(0xB0, MewByte));
+    open(rom);
+    QCOMPARE(shown()[Entry::First()], std::optional<DisplayIndex>(Charmander));
+    if (changedOutside)
+        Overwrite(m_file, changedOutside, SpeciesByteOf(Bulbasaur));
+    TitleScreenRecord choices = shown();
+    choices[Entry::First()] = Pikachu;
+
+    ScriptedQuestions questions;
+    questions.writeIntoChangedFile = true;
+    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
+    QVERIFY(plan);
+    QCOMPARE(plan->merged(), changedOutside != 0);
+    // Either load changed on disk is the entry changed on both sides.
+    if (changedOutside)
+        QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{Entry::First()}});
+    QByteArray expected = ReadWholeFile(m_file);
+    expected[0x4395] = char(SpeciesByteOf(Pikachu));
+    expected[0x4399] = char(SpeciesByteOf(Pikachu));
+    QCOMPARE(plan->after, expected);
+    if (!changedOutside)
+        QCOMPARE(BytesAsSaved(m_state, choices), expected);
 }
 
 void TestDocument::changedFileThatCannotTakeTheRecordIsRefused_data()

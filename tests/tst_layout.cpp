@@ -38,9 +38,18 @@ RomFixture Planted(RomFixture rom, std::int32_t pickAt, std::uint16_t table,
     return rom;
 }
 
-RecordPlaces Places(std::optional<std::int64_t> start, std::int64_t rotation)
+RecordPlaces Places(std::optional<std::int64_t> start, std::int64_t rotation,
+                    std::optional<std::int64_t> optionStart = std::nullopt)
 {
-    return {.start = start, .rotation = rotation};
+    return {.start = start, .optionStart = optionStart, .rotation = rotation};
+}
+
+RomFixture WithChoice(RomFixture rom, std::int32_t at, std::uint8_t jump = 0x02)
+{
+    QByteArray choice = RomFixture::FirstSpeciesChoice(0xB0, 0x15);
+    choice[3] = char(jump);
+    rom.planted.emplace_back(at, choice);
+    return rom;
 }
 
 const std::vector<LayoutCase>& Cases()
@@ -74,6 +83,25 @@ const std::vector<LayoutCase>& Cases()
         {"the routine without the first species' load",
          [] { return Planted(Cartridge(), 0x4496, 0x4588, std::nullopt); },
          Places(std::nullopt, 0x4588), true},
+        {"the first species chosen by an option",
+         [] { return WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394); },
+         Places(0x4395, 0x4588, 0x4399), true},
+        {"the first species chosen by an option, in bank 0x2D",
+         [] {
+             return WithChoice(Planted(Cartridge(0x100000), 0xB41D2, 0x42C4, std::nullopt),
+                               0xB40CB);
+         },
+         Places(0xB40CC, 0xB42C4, 0xB40D0), true},
+        {"a jump over other than the second load",
+         [] {
+             return WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394, 0x03);
+         },
+         Places(0x4399, 0x4588), true},
+        {"the choice's first load in another bank",
+         [] {
+             return WithChoice(Planted(Cartridge(0x10000), 0x8496, 0x4588, std::nullopt), 0x7FFE);
+         },
+         Places(0x8003, 0x8588), true},
         {"the routine twice, in a cartridge",
          [] {
              RomFixture rom = Planted(Cartridge(0x10000), 0x4496, 0x4588, 0x4398);
@@ -114,6 +142,7 @@ private Q_SLOTS:
     void findOnceAgreesWithAPlainSearch();
     void cartridgeWithoutTheCodeIsRefused();
     void movedRecordIsReadAndWrittenThere();
+    void optionChoiceShowsTheDefaultAndWritesBoth();
 };
 
 void TestLayout::recordPlaces_data()
@@ -132,6 +161,7 @@ void TestLayout::recordPlaces()
     QCOMPARE(layout.record.has_value(), c.expected.has_value());
     if (c.expected) {
         QCOMPARE(layout.record->start, c.expected->start);
+        QCOMPARE(layout.record->optionStart, c.expected->optionStart);
         QCOMPARE(layout.record->rotation, c.expected->rotation);
     }
     QCOMPARE(layout.recordSource == RecordSource::Code, c.fromCode);
@@ -210,6 +240,30 @@ void TestLayout::movedRecordIsReadAndWrittenThere()
     expected[0x43A1] = char(0x15);
     expected[0x4590 + 14] = char(0x99);
     QCOMPARE(image.bytes(), expected);
+}
+
+void TestLayout::optionChoiceShowsTheDefaultAndWritesBoth()
+{
+    const RomFixture rom =
+        WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394); // 0xB0, 0x15
+    RomImage image(rom.bytes());
+    const RecordPlaces places = *FindLayout(image.span()).record;
+    TitleScreenRecord record = ReadTitleScreenRecord(image, places);
+    QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(3)); // Charmander, 0xB0
+
+    record[Entry::First()] = 24; // Pikachu
+    WriteTitleScreenRecord(image, places, record);
+    QByteArray expected = rom.bytes();
+    expected[0x4395] = char(0x54);
+    expected[0x4399] = char(0x54);
+    QCOMPARE(image.bytes(), expected);
+    // The choice's code is read again from the saved bytes.
+    QCOMPARE(FindLayout(image.span()).record, std::optional(places));
+
+    // An image that ends between the two loads is too short to be saved.
+    RomImage cut(rom.bytes().first(0x4399));
+    QVERIFY_THROWS_EXCEPTION(RotalynError, WriteTitleScreenRecord(cut, places, record));
+    QCOMPARE(cut.bytes(), rom.bytes().first(0x4399));
 }
 
 QTEST_APPLESS_MAIN(TestLayout)

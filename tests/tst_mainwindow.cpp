@@ -29,6 +29,7 @@
 #include "romfixture.h"
 #include "rotalynstyle.h"
 #include "speciespicture.h"
+#include "texts.h"
 #include "version.h"
 
 #ifdef Q_OS_UNIX
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void otherDropsAreRefused();
     void movedRecordIsEditedWhereTheCodeReadsIt();
     void unknownFirstSpeciesIsNeitherShownNorWritten();
+    void firstSpeciesPickedByAnOptionIsSavedIntoBoth();
     void cartridgeWithoutTheCodeIsRefused();
     void longPathKeepsTheFileNameInSight();
 
@@ -1064,6 +1066,37 @@ void TestMainWindow::movedRecordIsEditedWhereTheCodeReadsIt()
     expected[0xB40D0] = char(0x15);
     expected[0xB42C4 + 14] = char(0x99);
     QCOMPARE(ReadWholeFile(file), expected);
+}
+
+void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
+{
+    RomFixture rom = MovedCartridge(false);
+    // Squirtle by default, Mew where the game's option is on.
+    rom.planted.emplace_back(0xB40CB, RomFixture::FirstSpeciesChoice(0xB1, 0x15));
+    const QString file = write(QStringLiteral("option.gb"), rom);
+    open(file);
+    QVERIFY(start()->isEnabled());
+    QCOMPARE(start()->currentText(), QStringLiteral("Squirtle"));
+    const QString said = Texts::FirstSpeciesByOption();
+    QVERIFY2(toolTip(start()).contains(said), qPrintable(toolTip(start())));
+    QVERIFY(toolTip(start()).contains(QStringLiteral("Squirtle")));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(start());
+    QCOMPARE(reader->text(QAccessible::Description), said);
+    const QString tip = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("0xB40CC")) && tip.contains(QStringLiteral("0xB40D0")),
+             qPrintable(tip));
+
+    start()->setCurrentIndex(24); // Pikachu
+    save();
+    QByteArray expected = rom.bytes();
+    expected[0xB40CC] = char(0x54);
+    expected[0xB40D0] = char(0x54);
+    QCOMPARE(ReadWholeFile(file), expected);
+
+    // A file that loads its first species once says nothing of options.
+    open(write(QStringLiteral("moved.gb"), MovedCartridge(true)));
+    QVERIFY(!toolTip(start()).contains(said));
+    QVERIFY(reader->text(QAccessible::Description).isEmpty());
 }
 
 void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()

@@ -19,6 +19,7 @@ namespace
 
 constexpr std::uint32_t White = 0xFFFFFFFF;
 constexpr std::uint32_t Black = 0xFF000000;
+constexpr std::uint32_t Red = 0xFFFF0000;
 
 Layout LayoutOf(const QByteArray& image)
 {
@@ -27,14 +28,14 @@ Layout LayoutOf(const QByteArray& image)
 }
 
 // The species byte the program's bars show, read from the top row: bit 7 on the left.
-std::optional<std::uint8_t> BarsOf(const Screen& screen)
+std::optional<std::uint8_t> BarsOf(const Screen& screen, std::uint32_t ink = Black)
 {
     std::uint8_t byte = 0;
     for (int bit = 0; bit < 8; ++bit) {
         const std::uint32_t pixel = screen[std::size_t(bit * GameBoyProgram::BarWidth + 4)];
-        if (pixel != White && pixel != Black)
+        if (pixel != White && pixel != ink)
             return std::nullopt;
-        byte = std::uint8_t(byte << 1 | (pixel == Black));
+        byte = std::uint8_t(byte << 1 | (pixel == ink));
     }
     // The rest of each line is white, and every line is the same.
     for (int y = 0; y < ScreenHeight; ++y) {
@@ -42,7 +43,7 @@ std::optional<std::uint8_t> BarsOf(const Screen& screen)
             const std::uint32_t pixel = screen[std::size_t(y * ScreenWidth + x)];
             const int bit = x / GameBoyProgram::BarWidth;
             const bool set = bit < 8 && (byte >> (7 - bit) & 1);
-            if (pixel != (set ? Black : White))
+            if (pixel != (set ? ink : White))
                 return std::nullopt;
         }
     }
@@ -70,6 +71,10 @@ private Q_SLOTS:
     void titleScreenShowsTheChosenSpecies_data();
     void titleScreenShowsTheChosenSpecies();
     void choicesAreRunAsASaveWouldLeaveThem();
+    void colorCartridgesRunOnAColorConsole_data();
+    void colorCartridgesRunOnAColorConsole();
+    void firstSpeciesPickedByAnOption_data();
+    void firstSpeciesPickedByAnOption();
     void noTitleScreenGivesUpWithinTheBound();
     void unreadableFirstSpeciesIsSaid();
     void randomImagesEndCleanly_data();
@@ -90,6 +95,8 @@ void TestPreview::cueIsWhereTheCodeStoresTheFirstSpecies()
     QCOMPARE(cue->variable, std::uint16_t(GameBoyProgram::Variable));
     QCOMPARE(cue->codeBank, 1);
     QCOMPARE(cue->codeAddress, std::uint16_t(GameBoyProgram::FirstSpeciesLoad));
+    QCOMPARE(cue->storeEnd, std::uint16_t(GameBoyProgram::FirstSpeciesLoad + 5));
+    QCOMPARE(cue->optionSpecies, std::nullopt);
     QCOMPARE(cue->species, std::uint8_t(0x54));
 }
 
@@ -126,6 +133,64 @@ void TestPreview::choicesAreRunAsASaveWouldLeaveThem()
     const QByteArray saved = BytesAsSaved(state, shown);
     QCOMPARE(BarsOf(TitleScreenOf(state.layout, saved)), std::optional<std::uint8_t>(0x54));
     QCOMPARE(state.romImage->bytes(), GameBoyProgram().bytes());
+}
+
+void TestPreview::colorCartridgesRunOnAColorConsole_data()
+{
+    QTest::addColumn<int>("colorFlag");
+    QTest::addColumn<std::uint32_t>("ink");
+    QTest::newRow("the Color only (0xC0)") << 0xC0 << Red;
+    QTest::newRow("made for the Color (0x80)") << 0x80 << Red;
+    QTest::newRow("the Game Boy (0x00)") << 0x00 << Black;
+    QTest::newRow("bit 7 clear (0x40)") << 0x40 << Black;
+}
+
+void TestPreview::colorCartridgesRunOnAColorConsole()
+{
+    QFETCH(int, colorFlag);
+    QFETCH(std::uint32_t, ink);
+    GameBoyProgram program;
+    program.colorFlag = std::uint8_t(colorFlag);
+    const QByteArray image = program.bytes();
+    // Red bars where the program set its palette: a Color console, its colours kept.
+    QCOMPARE(BarsOf(TitleScreenOf(LayoutOf(image), image), ink), std::optional<std::uint8_t>(0x15));
+}
+
+void TestPreview::firstSpeciesPickedByAnOption_data()
+{
+    QTest::addColumn<bool>("optionOn");
+    QTest::newRow("the option off") << false;
+    QTest::newRow("the option on") << true;
+}
+
+void TestPreview::firstSpeciesPickedByAnOption()
+{
+    QFETCH(bool, optionOn);
+    GameBoyProgram program;
+    program.species = 0x54;       // Pikachu by default
+    program.optionSpecies = 0x15; // Mew with the option on
+    program.optionOn = optionOn;
+    const QByteArray image = program.bytes();
+    const Layout layout = LayoutOf(image);
+    const std::optional<TitleCue> cue = TitleCueOf(layout, image);
+    QVERIFY(cue);
+    QCOMPARE(cue->codeAddress, std::uint16_t(GameBoyProgram::OptionChoice + 2));
+    QCOMPARE(cue->storeEnd, std::uint16_t(GameBoyProgram::FirstSpeciesLoad + 5));
+    QCOMPARE(cue->species, std::uint8_t(0x54));
+    QCOMPARE(cue->optionSpecies, std::optional<std::uint8_t>(0x15));
+    // The title begins after either load.
+    QCOMPARE(BarsOf(TitleScreenOf(layout, image)),
+             std::optional<std::uint8_t>(optionOn ? 0x15 : 0x54));
+
+    // A choice is shown whatever the option.
+    RomState state;
+    state.romImage = RomImage(image);
+    state.layout = layout;
+    TitleScreenRecord shown = ReadTitleScreenRecord(*state.romImage, *layout.record);
+    QCOMPARE(shown[Entry::First()], std::optional<DisplayIndex>(24)); // Pikachu, the default
+    shown[Entry::First()] = 3;                                        // Charmander, 0xB0
+    QCOMPARE(BarsOf(TitleScreenOf(layout, BytesAsSaved(state, shown))),
+             std::optional<std::uint8_t>(0xB0));
 }
 
 void TestPreview::noTitleScreenGivesUpWithinTheBound()

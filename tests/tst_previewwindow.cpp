@@ -1,9 +1,14 @@
 // File > Preview Title Screen... driven as a user would, on a program of the project's own.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +18,7 @@
 #include "gbprogram.h"
 #include "mainwindow.h"
 #include "previewwindow.h"
+#include "texts.h"
 
 namespace
 {
@@ -27,6 +33,11 @@ int BarsOf(const QImage& image)
         byte = byte << 1 | (image.pixel(bit * GameBoyProgram::BarWidth + 4, 70) == qRgb(0, 0, 0));
     return byte;
 }
+
+// Two screens side by side, each with room for the two windows side by side but not for
+// the preview on both sides of the main window.
+constexpr int ScreenWidth = 1200;
+constexpr int ScreenHeight = 900;
 
 } // namespace
 
@@ -43,20 +54,26 @@ private Q_SLOTS:
     void showsTheChoicesAndFollowsThemWhenOpenedAgain();
     void closingStopsTheGameAtOnce();
     void aTitleScreenThatNeverComesIsSaid();
+    void openingAnotherFileEndsThePreview_data();
+    void openingAnotherFileEndsThePreview();
+    void escapeClosesAndF5PlaysAgain();
+    void opensBesideTheMainWindow_data();
+    void opensBesideTheMainWindow();
+    void aFileLargerThanACartridgeIsRefusedAtOnce();
 
 private:
     QAction* preview() const { return m_main->findChild<QAction*>(QStringLiteral("mnuPreview")); }
     TfrmPreview* window() const { return m_main->findChild<TfrmPreview*>(); }
-    void open(const GameBoyProgram& program)
+    void open(const GameBoyProgram& program, const QString& name = QStringLiteral("test.gb"),
+              const QString& panel = QStringLiteral("Pokémon Red"))
     {
-        const QString file = m_dir->filePath(QStringLiteral("test.gb"));
+        const QString file = m_dir->filePath(name);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(program.bytes()) == program.size);
         out.close();
         m_dialogs->nextFileName = file;
         m_main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
-                 QStringLiteral("Pokémon Red"));
+        QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), panel);
     }
     int shownBars() const
     {
@@ -161,5 +178,131 @@ void TestPreviewWindow::aTitleScreenThatNeverComesIsSaid()
     QVERIFY(!window()->IsPlaying());
 }
 
-QTEST_MAIN(TestPreviewWindow)
+void TestPreviewWindow::openingAnotherFileEndsThePreview_data()
+{
+    QTest::addColumn<char>("version");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("another image") << 'B' << QStringLiteral("Pokémon Blue");
+    QTest::newRow("a refused file") << 'X' << Texts::InvalidRomPanel();
+}
+
+void TestPreviewWindow::openingAnotherFileEndsThePreview()
+{
+    QFETCH(char, version);
+    QFETCH(QString, panel);
+    open(GameBoyProgram());
+    preview()->trigger();
+    QTRY_COMPARE(shownBars(), 0x15);
+
+    // It would otherwise go on playing the file that is no longer open.
+    GameBoyProgram other;
+    other.version = version;
+    open(other, QStringLiteral("other.gb"), panel);
+    QVERIFY(!window()->isVisible());
+    QVERIFY(!window()->IsPlaying());
+}
+
+void TestPreviewWindow::escapeClosesAndF5PlaysAgain()
+{
+    open(GameBoyProgram());
+    preview()->trigger();
+    QTRY_COMPARE(shownBars(), 0x15);
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+
+    // F5 in the preview runs the game again, with the lists as they are.
+    m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart"))->setCurrentIndex(24); // Pikachu
+    QTest::keyClick(window(), Qt::Key_F5);
+    QTRY_COMPARE(shownBars(), 0x54);
+    QVERIFY(window()->isVisible());
+
+    QTest::keyClick(window(), Qt::Key_Escape);
+    QVERIFY(!window()->isVisible());
+    QVERIFY(!window()->IsPlaying());
+}
+
+void TestPreviewWindow::opensBesideTheMainWindow_data()
+{
+    // Where the main window stands; where the preview goes: 1 to its right, -1 to its left,
+    // 0 where neither side has room.
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::addColumn<int>("side");
+    QTest::newRow("room on the right") << QPoint(20, 40) << 1;
+    QTest::newRow("room on the left only") << QPoint(ScreenWidth - 500, 300) << -1;
+    QTest::newRow("at the right edge of the left screen") << QPoint(ScreenWidth - 480, 40) << -1;
+    QTest::newRow("on the right screen") << QPoint(ScreenWidth + 20, 40) << 1;
+    QTest::newRow("room on neither side, more on the right") << QPoint(320, 40) << 0;
+    QTest::newRow("room on neither side, more on the left") << QPoint(ScreenWidth + 420, 40) << 0;
+    QTest::newRow("low on the screen") << QPoint(20, ScreenHeight - 450) << 1;
+}
+
+void TestPreviewWindow::opensBesideTheMainWindow()
+{
+    QFETCH(QPoint, mainAt);
+    QFETCH(int, side);
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    m_main->move(mainAt);
+    QTRY_COMPARE(m_main->frameGeometry().topLeft(), mainAt);
+    open(GameBoyProgram());
+    preview()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+
+    const QRect main = m_main->frameGeometry();
+    const QRect shown = window()->frameGeometry();
+    const QRect area = m_main->screen()->availableGeometry();
+    // Wholly on the main window's screen.
+    QVERIFY2(area.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())));
+    if (side == 1)
+        QVERIFY(shown.left() > main.right());
+    else if (side == -1)
+        QVERIFY(shown.right() < main.left());
+    else if (area.right() - main.right() >= main.left() - area.left())
+        QCOMPARE(shown.right(), area.right()); // as little over the lists as the screen allows
+    else
+        QCOMPARE(shown.left(), area.left());
+    if (side != 0)
+        QCOMPARE(shown.top(), std::min(main.top(), area.bottom() + 1 - shown.height()));
+}
+
+void TestPreviewWindow::aFileLargerThanACartridgeIsRefusedAtOnce()
+{
+    GameBoyProgram program;
+    program.size = 8 * 1024 * 1024 + 1;
+    open(program);
+    preview()->trigger();
+    QCOMPARE(status(), Texts::TooLargeToPreview(program.size));
+    QVERIFY(!window()->IsPlaying());
+    QCOMPARE(shownBars(), -1);
+}
+
+int main(int argc, char** argv)
+{
+    // The offscreen platform with two screens of a known size side by side.
+    QTemporaryDir configDir;
+    const QString config = configDir.filePath(QStringLiteral("screens.json"));
+    QJsonArray screens;
+    for (int i = 0; i < 2; ++i)
+        screens.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("screen%1").arg(i)},
+                                   {QStringLiteral("x"), i * ScreenWidth},
+                                   {QStringLiteral("y"), 0},
+                                   {QStringLiteral("width"), ScreenWidth},
+                                   {QStringLiteral("height"), ScreenHeight}});
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), screens}}).toJson()) < 0)
+        return 1;
+    file.close();
+    // As QTEST_MAIN would, on these screens whatever display the run has.
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    TestPreviewWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_previewwindow.moc"

@@ -120,7 +120,7 @@ void TestRandomDraw::firstPressAsARecord()
     // press is the second all the same.
     RandomGenerator unknownFirst;
     const TitleScreenRecord withoutFirst =
-        DrawnRecord(unknownFirst, RecordPlaces{.start = std::nullopt, .rotation = 0x4590});
+        DrawnRecord(unknownFirst, RecordPlaces{.start = std::nullopt, .optionStart = std::nullopt, .rotation = 0x4590});
     QCOMPARE(withoutFirst[Entry::First()], std::nullopt);
     QCOMPARE(withoutFirst[Entry::Rotation(1)], std::optional<DisplayIndex>(82));
     QCOMPARE(DrawnRecord(unknownFirst, UsualRecordPlaces())[Entry::Rotation(1)],

@@ -13,6 +13,7 @@
 #include "aboutwindow.h"
 #include "accessibility.h"
 #include "autosize.h"
+#include "cartridge.h"
 #include "dialogs.h"
 #include "errorhandling.h"
 #include "pictures.h"
@@ -218,7 +219,9 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::OpenRomFile(const QString& fileName)
 {
-    if (OpenRom(m_state, fileName) == GameVersion::Unrecognised) {
+    const GameVersion version = OpenRom(m_state, fileName);
+    ClosePreview();
+    if (version == GameVersion::Unrecognised) {
         Reject();
         return;
     }
@@ -311,7 +314,11 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         ui->btnRandom->setEnabled(false);
         ui->Label1->setEnabled(false);
     }
-    const QString why = enabled && !startKnown ? Texts::FirstSpeciesUnknown() : QString();
+    QString why;
+    if (enabled && !startKnown)
+        why = Texts::FirstSpeciesUnknown();
+    else if (enabled && m_state.firstSpeciesByOption())
+        why = Texts::FirstSpeciesByOption();
     start->setToolTip(why);
     start->setAccessibleDescription(why);
     KeepFocusInWindow(enabled);
@@ -372,8 +379,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         // A first species with no known place keeps the tooltip that says why.
         auto* selector = qobject_cast<QComboBox*>(watched);
-        if (selector && (selector != SelectorOf(Entry::First()) || m_state.firstSpeciesKnown()))
+        const bool first = selector == SelectorOf(Entry::First());
+        if (selector && (!first || m_state.firstSpeciesKnown()))
             selector->setToolTip(PictureToolTipOf(selector));
+        // Where an option picks the first species, its tooltip says which one is shown.
+        if (selector && first && m_state.firstSpeciesByOption())
+            selector->setToolTip(
+                QStringLiteral("%1<p>%2</p>")
+                    .arg(selector->toolTip(), Texts::FirstSpeciesByOption().toHtmlEscaped()));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -500,14 +513,34 @@ void TfrmMain::mnuPreviewClick()
         return;
     if (!m_preview) {
         m_preview = new TfrmPreview(this);
-        m_preview->PlaceOver(this);
+        // F5 there runs the game again too, with the lists as they are then.
+        m_preview->addAction(ui->mnuPreview);
     }
-    const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
-    m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
-                    first ? SpeciesNameOf(*first) : QStringLiteral("the species the file holds"));
+    if (!m_preview->isVisible())
+        m_preview->PlaceBeside(this);
+    // Refused before the image is copied: a cartridge holds no more.
+    if (const std::int32_t size = m_state.romImage->size(); size > LargestCartridge) {
+        m_preview->Refuse(Texts::TooLargeToPreview(size));
+    } else {
+        const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
+        m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
+                        first ? SpeciesNameOf(*first)
+                              : QStringLiteral("the species the file holds"));
+    }
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
+#endif
+}
+
+void TfrmMain::ClosePreview()
+{
+#ifdef ROTALYN_HAS_PREVIEW
+    // It would go on showing a file that is no longer open.
+    if (m_preview) {
+        m_preview->Stop();
+        m_preview->close();
+    }
 #endif
 }
 

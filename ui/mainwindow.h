@@ -50,6 +50,7 @@ protected:
 
 private:
     void OpenRomFile(const QString& fileName);
+    void ClosePreview();
     void LoadData();
     void SaveChanges();
     void Randomise();

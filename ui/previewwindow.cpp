@@ -1,6 +1,10 @@
 #include "previewwindow.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QScreen>
+#include <QShortcut>
 
 #include "accessibility.h"
 #include "texts.h"
@@ -13,6 +17,7 @@ TfrmPreview::TfrmPreview(QWidget* parent)
     ui->setupUi(this);
     m_thread.setObjectName(QStringLiteral("Title screen preview"));
     m_announcer = new Accessibility::Announcer(this);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 }
 
 TfrmPreview::~TfrmPreview()
@@ -47,11 +52,38 @@ void TfrmPreview::Play(const QByteArray& image, const Layout& layout, const QStr
     QMetaObject::invokeMethod(m_player, &Preview::TitleScreenPlayer::Start);
 }
 
-void TfrmPreview::PlaceOver(const QWidget* window)
+void TfrmPreview::Refuse(const QString& message)
 {
-    // Over the window it previews, as a dialog would stand.
+    Stop();
+    ui->imgScreen->SetScreen({});
+    ShowFailure(message);
+}
+
+void TfrmPreview::PlaceBeside(const QWidget* window)
+{
+    // The lists stay in sight while the game plays.
+    constexpr int Gap = 8;
     adjustSize();
-    move(window->geometry().center() - rect().center());
+    const QRect other = window->frameGeometry();
+    const QRect area = window->screen()->availableGeometry();
+    // This window's frame is not known before it is shown: the other's stands for it.
+    const QSize outer = size() + other.size() - window->size();
+    const int right = other.right() + 1 + Gap;
+    const int left = other.left() - Gap - outer.width();
+    int x = 0;
+    if (right + outer.width() <= area.right() + 1)
+        x = right;
+    else if (left >= area.left())
+        x = left;
+    else if (area.right() - other.right() >= other.left() - area.left())
+        x = area.right() + 1 - outer.width();
+    else
+        x = area.left();
+    // Wholly on the screen where it fits; its top left corner in sight where it does not.
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(other.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - outer.height()));
+    move(x, y);
 }
 
 void TfrmPreview::Stop()

@@ -37,11 +37,14 @@ public:
     // firstSpecies say what is being shown.
     void Play(const QByteArray& image, const Layout& layout, const QString& gameName,
               const QString& firstSpecies);
+    // Ends any run and shows why the image is not run.
+    void Refuse(const QString& message);
     // Ends the run at once.
     void Stop();
     bool IsPlaying() const { return m_thread.isRunning(); }
-    // Centres the window on another.
-    void PlaceOver(const QWidget* window);
+    // Puts the window beside another, on its screen: to its right, else to its left, else
+    // where it covers least of it.
+    void PlaceBeside(const QWidget* window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                0x21, variableLow, 0xCD, 0xBE, 0x28, 0xF0, 0x77,     0xCD,      0x24, loaderHigh});
     if (data[9] & 2)
         Plant(image, at(3), {0x3E, data[10], 0xEA, variableLow, 0xCD, 0xCD, 0x24, loaderHigh});
+    if ((data[9] & 4) && at(3) >= 4)
+        Plant(image, at(3) - 4, {0x3E, data[11], 0x28, 0x02});
 
     const Layout layout = FindLayout(image);
     if (!layout.record)
@@ -71,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (*places.start < 1 || *places.start >= std::int64_t(image.size()) ||
             image[std::size_t(*places.start) - 1] != 0x3E)
             Fail("the first species is not the operand of a load");
+    }
+    if (places.optionStart) {
+        if (!places.start || *places.optionStart != *places.start + 4 ||
+            *places.optionStart >= std::int64_t(image.size()) ||
+            image[std::size_t(*places.optionStart) - 1] != 0x3E ||
+            BankOf(*places.start) != BankOf(*places.optionStart))
+            Fail("the option's first species is not the second load of a choice");
     }
     return 0;
 }

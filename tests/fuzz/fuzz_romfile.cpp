@@ -33,7 +33,8 @@ QTemporaryDir& WorkDir()
 
 bool IsRecordOffset(const RecordPlaces& places, std::int64_t offset)
 {
-    return offset == places.start || (offset >= places.rotation && offset < places.kept());
+    return offset == places.start || offset == places.optionStart ||
+           (offset >= places.rotation && offset < places.kept());
 }
 
 } // namespace
