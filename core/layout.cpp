@@ -72,6 +72,7 @@ std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image
 Layout FindLayout(std::span<const std::uint8_t> image)
 {
     Layout layout{.pictures = FindPicturePlaces(image)};
+    layout.speciesNames = FindNameTable(image);
     if (const std::optional<TitleCode> code = FindTitleCode(image)) {
         layout.recordSource = RecordSource::Code;
         layout.record = code->places;
