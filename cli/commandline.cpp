@@ -103,7 +103,7 @@ struct UsageError {
 class ScriptAnswers : public SaveQuestions
 {
 public:
-    explicit ScriptAnswers(bool force) : m_force(force) {}
+    ScriptAnswers(bool force, const SpeciesNames& names) : m_force(force), m_names(names) {}
 
     bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>&) override
     {
@@ -115,8 +115,8 @@ public:
     bool SaveUniformRotation(std::uint8_t byte) override
     {
         if (!m_force)
-            refusal = Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"),
-                                                                  QStringLiteral(" ")) +
+            refusal = Texts::UniformRotationWarning(byte, m_names)
+                          .replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
                       QStringLiteral(" Nothing was written; --force saves anyway.");
         return m_force;
     }
@@ -125,6 +125,7 @@ public:
 
 private:
     bool m_force;
+    SpeciesNames m_names;
 };
 
 // "first" or 1..15 as an entry of the record.
@@ -141,28 +142,47 @@ Entry EntryNamed(const QString& name)
 
 struct Setting {
     Entry entry;
+    // Judged against the image's own names once it is read.
+    QString name;
     DisplayIndex species = 0;
 };
 
-// POSITION=SPECIES, judged before any file is read.
+// POSITION=SPECIES; the position is judged before any file is read.
 Setting ParseSetting(const QString& text)
 {
     const Entry entry = EntryNamed(text.section(QLatin1Char('='), 0, 0).trimmed());
-    const QString name = text.section(QLatin1Char('='), 1);
-    const std::optional<DisplayIndex> species = FindSpeciesByName(name);
-    if (!species)
-        throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species' lists "
-                                        "the names.")
-                             .arg(name)};
-    return {entry, *species};
+    return {entry, text.section(QLatin1Char('='), 1)};
 }
 
-QString EntryText(const std::optional<std::uint8_t>& byte)
+// The species of each setting, by the image's names or the usual ones; where a name could
+// be either, the image's, and notes says so.
+void FindSpecies(std::vector<Setting>& settings, const SpeciesNames& names, QTextStream& notes)
+{
+    for (Setting& setting : settings) {
+        const std::optional<DisplayIndex> usual = FindSpeciesByName(setting.name);
+        const std::optional<DisplayIndex> own = names.FindByOwnName(setting.name);
+        if (!usual && !own)
+            throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species%2' "
+                                            "lists the names.")
+                                 .arg(setting.name, names.own() ? QStringLiteral(" FILE")
+                                                                : QString())};
+        setting.species = own.value_or(usual.value_or(0));
+        if (usual && own && *usual != *own) {
+            const QString set = Texts::HexByte(SpeciesByteOf(*own));
+            notes << "rotalyn: '" << setting.name << "' is this image's name of the byte " << set
+                  << " and the usual name of the byte " << Texts::HexByte(SpeciesByteOf(*usual))
+                  << " (" << names.Of(*usual) << " in this image); " << set
+                  << " is set. Give the byte to set the other.\n";
+        }
+    }
+}
+
+QString EntryText(const std::optional<std::uint8_t>& byte, const SpeciesNames& names)
 {
     if (!byte)
         return QStringLiteral("(past the end of the file)");
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(*byte))
-        return SpeciesNameOf(*index);
+        return names.Of(*index);
     return Texts::HexByte(*byte);
 }
 
@@ -179,13 +199,16 @@ void Show(const RomState& state, QTextStream& out)
     for (const Entry entry : Entry::All()) {
         const std::optional<std::int64_t> offset = places.OffsetOf(entry);
         out << (entry.isFirst() ? QStringLiteral("first") : QString::number(entry.rotationNumber()))
-            << ": " << (offset ? EntryText(image.ReadByteAt(*offset)) : unknown) << '\n';
+            << ": " << (offset ? EntryText(image.ReadByteAt(*offset), state.names) : unknown)
+            << '\n';
     }
-    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept())) << " (kept)\n";
+    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept()), state.names)
+        << " (kept)\n";
 }
 
 struct Request {
     bool show = false;
+    bool listSpecies = false;
     bool randomise = false;
     bool force = false;
     std::vector<Setting> settings;
@@ -230,11 +253,26 @@ void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
                            device ? device->errorString() : QString());
 }
 
-int Edit(const Request& request, QTextStream& out, QTextStream& err)
+void ListSpecies(QTextStream& out, const SpeciesNames& names)
+{
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index)
+        out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << names.Of(index) << '\n';
+}
+
+int Edit(Request request, QTextStream& out, QTextStream& err)
 {
     RomState state;
     QString refusal;
-    if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {
+    GameVersion version = GameVersion::Unrecognised;
+    try {
+        version = OpenRom(state, request.file, &refusal);
+    } catch (const RotalynError&) {
+        // A name of no species is a wrong argument, whatever the file.
+        FindSpecies(request.settings, SpeciesNames(), err);
+        throw;
+    }
+    if (version == GameVersion::Unrecognised) {
+        FindSpecies(request.settings, SpeciesNames(), err);
         err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine() << ' '
             << refusal << '\n';
         return Failed;
@@ -243,6 +281,11 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         Show(state, out);
         return Done;
     }
+    if (request.listSpecies) {
+        ListSpecies(out, state.names);
+        return Done;
+    }
+    FindSpecies(request.settings, state.names, err);
 
     const RecordPlaces& places = *state.layout.record;
     TitleScreenRecord chosen = request.randomise ? DrawnRecord(state.generator, places)
@@ -257,7 +300,7 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
 
     // Everything is judged before anything is written.
     const bool writes = request.preview.isEmpty() || request.save || !request.patch.isEmpty();
-    ScriptAnswers answers(request.force);
+    ScriptAnswers answers(request.force, state.names);
     const std::optional<SavePlan> plan =
         writes ? PlanSave(state, chosen, answers) : std::optional<SavePlan>();
     if (writes && !plan) {
@@ -299,12 +342,6 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     return Done;
 }
 
-void ListSpecies(QTextStream& out)
-{
-    for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-        out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << SpeciesNameOf(index) << '\n';
-}
-
 Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,
               QTextStream& out)
 {
@@ -332,7 +369,8 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         QStringLiteral("OUT.ips"));
     const QCommandLineOption listSpecies(
         QStringLiteral("list-species"),
-        QStringLiteral("List the species' bytes and names, one a line, and exit."));
+        QStringLiteral("List the species' bytes and names, one a line, and exit; with FILE, the "
+                       "names that image gives them."));
     const QCommandLineOption preview(
         QStringLiteral("preview"),
         QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
@@ -380,10 +418,19 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         return {};
     }
     if (parser.isSet(listSpecies)) {
-        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
-            throw UsageError{QStringLiteral("--list-species takes no other option and no FILE.")};
-        ListSpecies(out);
-        return {};
+        const QStringList files = parser.positionalArguments();
+        if (parser.optionNames().size() > 1 || files.size() > 1)
+            throw UsageError{
+                QStringLiteral("--list-species takes no other option, and one FILE at most.")};
+        if (files.isEmpty()) {
+            ListSpecies(out, SpeciesNames());
+            return {};
+        }
+        answered = false;
+        Request request;
+        request.listSpecies = true;
+        request.file = files.constFirst();
+        return request;
     }
     answered = false;
 
