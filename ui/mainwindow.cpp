@@ -44,6 +44,17 @@ QLabel* AddPanel(QStatusBar* bar, const QString& name, int width, const QString&
     return panel;
 }
 
+// A long path cut in its middle to the tooltip's width. Shaping the text to measure it costs
+// more than the rest of an open, so a plain path too short to need a cut is not measured.
+QString FittedPath(const QString& path, const QFontMetrics& metrics)
+{
+    const bool plain =
+        std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain && path.size() * metrics.maxWidth() <= MaxToolTipWidth)
+        return path;
+    return metrics.elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
+}
+
 // The one cartridge file a drop carries, or an empty string.
 QString DroppedRomFile(const QMimeData* data)
 {
@@ -172,8 +183,9 @@ void TfrmMain::OpenChosenFile(const QString& fileName)
 {
     m_chosenPath = fileName;
 
+    // Asked in this order, a writable file costs one look at the disk.
     const QFileInfo chosen(fileName);
-    if (chosen.exists() && !chosen.isWritable()) {
+    if (!chosen.isWritable() && chosen.exists()) {
         Dialogs::ShowMessage(this, {.icon = QMessageBox::Critical,
                                     .title = QStringLiteral("File is not writable"),
                                     .text = QStringLiteral("The file \"%1\" is not writable.")
@@ -281,8 +293,7 @@ void TfrmMain::DescribeOpenFile()
     m_romPanel->setAccessibleName(QStringLiteral("%1. %2. %3").arg(
         m_state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
     // A long path is cut in its middle, so that the file's name stays in sight.
-    lines.first() = QStringLiteral("Saves to ") +
-                    m_romPanel->fontMetrics().elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
+    lines.first() = QStringLiteral("Saves to ") + FittedPath(path, m_romPanel->fontMetrics());
     m_romPanel->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                                .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
 }
