@@ -162,10 +162,10 @@ void FindSpecies(std::vector<Setting>& settings, const SpeciesNames& names, QTex
         const std::optional<DisplayIndex> usual = FindSpeciesByName(setting.name);
         const std::optional<DisplayIndex> own = names.FindByOwnName(setting.name);
         if (!usual && !own)
-            throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species%2' "
-                                            "lists the names.")
-                                 .arg(setting.name, names.own() ? QStringLiteral(" FILE")
-                                                                : QString())};
+            throw UsageError{
+                QStringLiteral("'%1' names no species. 'rotalyn --list-species%2' "
+                               "lists the names.")
+                    .arg(setting.name, names.own() ? QStringLiteral(" FILE") : QString())};
         setting.species = own.value_or(usual.value_or(0));
         if (usual && own && *usual != *own) {
             const QString set = Texts::HexByte(SpeciesByteOf(*own));

@@ -14,9 +14,8 @@ constexpr int Any = CodeForm::Any;
 // The home bank's copy of a species' name: ldh a, [hLoadedROMBank] / push af /
 // ld a, bank / ldh [hLoadedROMBank], a / ld [rROMB], a / ld a, [index] / dec a /
 // ld hl, table / ld bc, 10 / call AddNTimes.
-constexpr CodeForm NameCopy{0xF0, 0xB8, 0xF5, 0x3E, Any,  0xE0, 0xB8, 0xEA,
-                            0x00, 0x20, 0xFA, Any,  Any,  0x3D, 0x21, Any,
-                            Any,  0x0E, 0x0A, 0x06, 0x00, 0xCD, Any,  Any};
+constexpr CodeForm NameCopy{0xF0, 0xB8, 0xF5, 0x3E, Any, 0xE0, 0xB8, 0xEA, 0x00, 0x20, 0xFA, Any,
+                            Any,  0x3D, 0x21, Any,  Any, 0x0E, 0x0A, 0x06, 0x00, 0xCD, Any,  Any};
 constexpr std::int64_t BankOperand = 4;
 constexpr std::int64_t TableOperand = 15;
 

@@ -798,10 +798,10 @@ void TestCommandLine::namesOfTheImage()
     QVERIFY(list.err.isEmpty());
 
     // Either name set; the image's name where the two name different species.
-    const Run set = Rotalyn({QStringLiteral("--set"), QStringLiteral("1=zocha3"),
-                             QStringLiteral("--set"), QStringLiteral("2=Pikachu"),
-                             QStringLiteral("--set"), QStringLiteral("3=MEW"),
-                             QStringLiteral("--set"), QStringLiteral("4=Zomew 150"), file});
+    const Run set =
+        Rotalyn({QStringLiteral("--set"), QStringLiteral("1=zocha3"), QStringLiteral("--set"),
+                 QStringLiteral("2=Pikachu"), QStringLiteral("--set"), QStringLiteral("3=MEW"),
+                 QStringLiteral("--set"), QStringLiteral("4=Zomew 150"), file});
     QCOMPARE(set.status, 0);
     QCOMPARE(set.err, QStringLiteral("rotalyn: 'MEW' is this image's name of the byte 0x99 and "
                                      "the usual name of the byte 0x15 (Zomew150 in this image); "

@@ -1153,9 +1153,9 @@ void TestMainWindow::listsShowTheImagesNames()
         QCOMPARE(combo->itemText(6), QStringLiteral("Squirtle"));
         QCOMPARE(combo->itemText(121), QStringLiteral("M.Molly"));
     }
-    QCOMPARE(shownNames().mid(0, 3), (QStringList{QStringLiteral("Zobul0"),
-                                                  QStringLiteral("Zocat9"),
-                                                  QStringLiteral("Zocha3")}));
+    QCOMPARE(shownNames().mid(0, 3),
+             (QStringList{QStringLiteral("Zobul0"), QStringLiteral("Zocat9"),
+                          QStringLiteral("Zocha3")}));
     QVERIFY(toolTip(rotation(2)).contains(QStringLiteral("Zocha3")));
     QCOMPARE(toolTip(rotation(1)), QStringLiteral("Zocat9"));
     auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));

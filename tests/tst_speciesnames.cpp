@@ -86,13 +86,14 @@ void TestSpeciesNames::readerForm_data()
 {
     QTest::addColumn<QString>("game");
     QTest::addColumn<QString>("reader");
-    QTest::newRow("one word") << "ZOBUL0" << "Zobul0";
-    QTest::newRow("full stop, no space") << "M.MOLLY" << "M.Molly";
-    QTest::newRow("apostrophe inside a word") << "FARFOO'D" << "Farfoo'd";
-    QTest::newRow("hyphen") << "ZIP-ZAP" << "Zip-Zap";
-    QTest::newRow("space") << "MR MOLLY" << "Mr Molly";
+    QTest::newRow("one word") << QStringLiteral("ZOBUL0") << QStringLiteral("Zobul0");
+    QTest::newRow("full stop, no space") << QStringLiteral("M.MOLLY") << QStringLiteral("M.Molly");
+    QTest::newRow("apostrophe inside a word")
+        << QStringLiteral("FARFOO'D") << QStringLiteral("Farfoo'd");
+    QTest::newRow("hyphen") << QStringLiteral("ZIP-ZAP") << QStringLiteral("Zip-Zap");
+    QTest::newRow("space") << QStringLiteral("MR MOLLY") << QStringLiteral("Mr Molly");
     QTest::newRow("gender sign") << QStringLiteral("NIDOZO♀") << QStringLiteral("Nidozo♀");
-    QTest::newRow("small letters") << "zoRRo" << "Zorro";
+    QTest::newRow("small letters") << QStringLiteral("zoRRo") << QStringLiteral("Zorro");
 }
 
 void TestSpeciesNames::readerForm()

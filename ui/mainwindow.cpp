@@ -290,8 +290,9 @@ void TfrmMain::DescribeOpenFile()
     // A screen reader hears the plain text. Some read a label's name only, as its text: the
     // name says it all too.
     m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
-    m_romPanel->setAccessibleName(QStringLiteral("%1. %2. %3").arg(
-        m_state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
+    m_romPanel->setAccessibleName(
+        QStringLiteral("%1. %2. %3")
+            .arg(m_state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
     // A long path is cut in its middle, so that the file's name stays in sight.
     lines.first() = QStringLiteral("Saves to ") + FittedPath(path, m_romPanel->fontMetrics());
     m_romPanel->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
@@ -513,7 +514,8 @@ void TfrmMain::mnuPreviewClick()
     }
     const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
     m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
-                    first ? m_state.names.Of(*first) : QStringLiteral("the species the file holds"));
+                    first ? m_state.names.Of(*first)
+                          : QStringLiteral("the species the file holds"));
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
