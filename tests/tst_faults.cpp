@@ -11,6 +11,7 @@
 #include "dialogrecorder.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
+#include "namefixture.h"
 #include "romfixture.h"
 
 #ifdef Q_OS_UNIX
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void guardJudgesTheMergedBytes_data();
     void guardJudgesTheMergedBytes();
     void mergeKeepsWhatChangedOutside();
+    void mergeShowsTheNamesTheFileNowHolds();
     void ownerModeAndHardLinksAreKept();
     void ownerThatCannotBeKeptIsNoError();
 
@@ -502,6 +504,29 @@ void TestFaults::mergeKeepsWhatChangedOutside()
     // The lists show what the file now holds.
     QCOMPARE(rotation(2)->currentText(), QStringLiteral("Onix"));
     QCOMPARE(rotation(3)->currentText(), QStringLiteral("Mew"));
+}
+
+void TestFaults::mergeShowsTheNamesTheFileNowHolds()
+{
+    RomFixture rom;
+    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, NameTable().bytes()}};
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
+    rotation(2)->setCurrentIndex(150);
+
+    // Another program gives the image names of its own.
+    RomFixture renamed = rom;
+    renamed.planted.back().second = NameTable::MadeUp().bytes();
+    QVERIFY(renamed.writeTo(file));
+    m_dialogs->answers << QMessageBox::Yes;
+    save();
+    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Zocha3"));
+    QCOMPARE(rotation(2)->currentText(), QStringLiteral("Zomew150"));
+    QVERIFY(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))
+                ->toolTip()
+                .contains(QStringLiteral("Species names as this image writes them.")));
 }
 
 void TestFaults::ownerModeAndHardLinksAreKept()
