@@ -110,9 +110,10 @@ QString ChangedWhileWorking(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-QString UniformRotationRefused(std::uint8_t byte)
+QString UniformRotationRefused(std::uint8_t byte, const SpeciesNames& names)
 {
-    return Texts::UniformRotationWarning(byte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
+    return Texts::UniformRotationWarning(byte, names)
+               .replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
            QStringLiteral(" Nothing was written; --force saves anyway.");
 }
 
@@ -130,10 +131,12 @@ Entry EntryNamed(const QString& name)
 
 struct Setting {
     Entry entry;
+    // Judged against the image's own names once it is read.
+    QString name;
     DisplayIndex species = 0;
 };
 
-// POSITION=SPECIES, judged before any file is read.
+// POSITION=SPECIES; the position is judged before any file is read.
 Setting ParseSetting(const QString& text)
 {
     const QString position = text.section(QLatin1Char('='), 0, 0).trimmed();
@@ -142,20 +145,38 @@ Setting ParseSetting(const QString& text)
     if (name.trimmed().isEmpty())
         throw UsageError{QStringLiteral("'%1' needs a species after '=', as in %2=Mew.")
                              .arg(text, position)};
-    const std::optional<DisplayIndex> species = FindSpeciesByName(name);
-    if (!species)
-        throw UsageError{QStringLiteral("'%1' names no species. 'rotalyn --list-species' lists "
-                                        "the names.")
-                             .arg(name)};
-    return {entry, *species};
+    return {entry, name};
 }
 
-QString EntryText(const std::optional<std::uint8_t>& byte)
+// The species of each setting, by the image's names or the usual ones; where a name could
+// be either, the image's, and notes says so.
+void FindSpecies(std::vector<Setting>& settings, const SpeciesNames& names, QTextStream& notes)
+{
+    for (Setting& setting : settings) {
+        const std::optional<DisplayIndex> usual = FindSpeciesByName(setting.name);
+        const std::optional<DisplayIndex> own = names.FindByOwnName(setting.name);
+        if (!usual && !own)
+            throw UsageError{
+                QStringLiteral("'%1' names no species. 'rotalyn --list-species%2' "
+                               "lists the names.")
+                    .arg(setting.name, names.own() ? QStringLiteral(" FILE") : QString())};
+        setting.species = own.value_or(usual.value_or(0));
+        if (usual && own && *usual != *own) {
+            const QString set = Texts::HexByte(SpeciesByteOf(*own));
+            notes << "rotalyn: '" << setting.name << "' is this image's name of the byte " << set
+                  << " and the usual name of the byte " << Texts::HexByte(SpeciesByteOf(*usual))
+                  << " (" << names.Of(*usual) << " in this image); " << set
+                  << " is set. Give the byte to set the other.\n";
+        }
+    }
+}
+
+QString EntryText(const std::optional<std::uint8_t>& byte, const SpeciesNames& names)
 {
     if (!byte)
         return QStringLiteral("(past the end of the file)");
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(*byte))
-        return SpeciesNameOf(*index);
+        return names.Of(*index);
     return Texts::HexByte(*byte);
 }
 
@@ -174,13 +195,16 @@ void Show(const RomState& state, QTextStream& out)
     for (const Entry entry : Entry::All()) {
         const std::optional<std::int64_t> offset = places.OffsetOf(entry);
         out << (entry.isFirst() ? QStringLiteral("first") : QString::number(entry.rotationNumber()))
-            << ": " << (offset ? EntryText(image.ReadByteAt(*offset)) : unknown) << '\n';
+            << ": " << (offset ? EntryText(image.ReadByteAt(*offset), state.names) : unknown)
+            << '\n';
     }
-    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept())) << " (kept)\n";
+    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept()), state.names)
+        << " (kept)\n";
 }
 
 struct Request {
     bool show = false;
+    bool listSpecies = false;
     bool randomise = false;
     bool force = false;
     std::vector<Setting> settings;
@@ -239,7 +263,13 @@ void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
         throw RotalynError(StandardOutputFailed, *failure);
 }
 
-int Edit(const Request& request, QTextStream& out, QTextStream& err)
+void ListSpecies(QTextStream& out, const SpeciesNames& names)
+{
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index)
+        out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << names.Of(index) << '\n';
+}
+
+int Edit(Request request, QTextStream& out, QTextStream& err)
 {
     // A file larger than a cartridge is refused before it is read.
     if (const qint64 size = QFileInfo(request.file).size();
@@ -249,7 +279,16 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     }
     RomState state;
     QString refusal;
-    if (OpenRom(state, request.file, &refusal) == GameVersion::Unrecognised) {
+    GameVersion version = GameVersion::Unrecognised;
+    try {
+        version = OpenRom(state, request.file, &refusal);
+    } catch (const RotalynError&) {
+        // A name of no species is a wrong argument, whatever the file.
+        FindSpecies(request.settings, SpeciesNames(), err);
+        throw;
+    }
+    if (version == GameVersion::Unrecognised) {
+        FindSpecies(request.settings, SpeciesNames(), err);
         err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine() << ' '
             << refusal << '\n';
         return Failed;
@@ -258,6 +297,11 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         Show(state, out);
         return Done;
     }
+    if (request.listSpecies) {
+        ListSpecies(out, state.names);
+        return Done;
+    }
+    FindSpecies(request.settings, state.names, err);
 
     const RecordPlaces& places = *state.layout.record;
     TitleScreenRecord chosen = request.randomise ? DrawnRecord(state.generator, places)
@@ -278,7 +322,7 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
         if (plan->changedOnDisk)
             refusal = ChangedWhileWorking(state.path);
         else if (plan->uniformRotation && !request.force)
-            refusal = UniformRotationRefused(*plan->uniformRotation);
+            refusal = UniformRotationRefused(*plan->uniformRotation, state.names);
         if (!refusal.isEmpty()) {
             err << "rotalyn: " << refusal << '\n';
             return Failed;
@@ -338,12 +382,6 @@ int Edit(const Request& request, QTextStream& out, QTextStream& err)
     return Done;
 }
 
-void ListSpecies(QTextStream& out)
-{
-    for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-        out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << SpeciesNameOf(index) << '\n';
-}
-
 // Whether two output paths name one file: the same file where both exist, the same place
 // where either is still to be made.
 bool SameTarget(const QString& first, const QString& second)
@@ -385,7 +423,8 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         QStringLiteral("OUT.ips"));
     const QCommandLineOption listSpecies(
         QStringLiteral("list-species"),
-        QStringLiteral("List the species' bytes and names, one a line, and exit."));
+        QStringLiteral("List the species' bytes and names, one a line, and exit; with FILE, the "
+                       "names that image gives them."));
     const QCommandLineOption preview(
         QStringLiteral("preview"),
         QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
@@ -432,10 +471,19 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         return {};
     }
     if (parser.isSet(listSpecies)) {
-        if (parser.optionNames().size() > 1 || !parser.positionalArguments().isEmpty())
-            throw UsageError{QStringLiteral("--list-species takes no other option and no FILE.")};
-        ListSpecies(out);
-        return {};
+        const QStringList files = parser.positionalArguments();
+        if (parser.optionNames().size() > 1 || files.size() > 1)
+            throw UsageError{
+                QStringLiteral("--list-species takes no other option, and one FILE at most.")};
+        if (files.isEmpty()) {
+            ListSpecies(out, SpeciesNames());
+            return {};
+        }
+        answered = false;
+        Request request;
+        request.listSpecies = true;
+        request.file = files.constFirst();
+        return request;
     }
     answered = false;
 

@@ -83,9 +83,11 @@ GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal)
             *refusal = Texts::WhyUnrecognised(image);
         state.romImage.reset();
         state.layout = {};
+        state.names = {};
         state.path.clear();
         state.diskContent.clear();
     } else {
+        state.names = ReadSpeciesNames(image.span(), layout.speciesNames);
         state.romImage = std::move(image);
         state.layout = std::move(layout);
         state.path = CleanAbsolutePath(fileName);
@@ -166,6 +168,7 @@ bool CommitSave(RomState& state, const SavePlan& plan)
     if (plan.merged()) {
         Layout layout = FindLayout(saved.span());
         state.version = EditableVersion(saved, layout);
+        state.names = ReadSpeciesNames(saved.span(), layout.speciesNames);
         state.layout = std::move(layout);
     }
     state.romImage = std::move(saved);

@@ -36,6 +36,8 @@ struct RomState {
     GameVersion version = GameVersion::Unrecognised;
     // Where the accepted image keeps its record and pictures.
     Layout layout;
+    // What the accepted image calls its species, as every front end shows them.
+    SpeciesNames names;
     // The file the image was read from, absolute and with its folder resolved. Saves go
     // here and nowhere else.
     QString path;

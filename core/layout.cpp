@@ -85,6 +85,7 @@ Layout FindLayout(std::span<const std::uint8_t> image)
 {
     Layout layout;
     layout.pictures = FindPicturePlaces(image);
+    layout.speciesNames = FindNameTable(image);
     if (const std::optional<TitleCode> code = FindTitleCode(image)) {
         layout.recordSource = RecordSource::Code;
         layout.record = code->places;

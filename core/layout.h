@@ -5,6 +5,7 @@
 #include <span>
 
 #include "picturelayout.h"
+#include "speciesnames.h"
 #include "titlescreen.h"
 
 // Where an image keeps its title-screen record and its pictures, read from the image's own
@@ -28,6 +29,8 @@ struct Layout {
     // screen begins.
     std::optional<std::uint16_t> titleSpeciesVariable;
     PicturePlaces pictures;
+    // Where the image's own names of its species are, where its code says.
+    std::optional<NameTablePlace> speciesNames;
     bool operator==(const Layout&) const = default;
 };
 

@@ -120,13 +120,10 @@ std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte)
     return index;
 }
 
-namespace
-{
-
-// What is left of a name to compare: its letters and digits, accents and case dropped, and
-// the game's own gender signs as the letters the table uses ("Nidoran♀" is "nidoranf", as
-// are "Nidoran (F)" and "nidoran f"; "Mr Mime" and "MR.MIME" are "mrmime").
-QString Folded(const QString& text)
+// Its letters and digits, accents and case dropped, and the game's own gender signs as the
+// letters the table uses ("Nidoran (F)" and "nidoran f" are "nidoranf"; "Mr Mime" and
+// "MR.MIME" are "mrmime").
+QString FoldedSpeciesName(const QString& text)
 {
     QString folded;
     for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
@@ -140,8 +137,6 @@ QString Folded(const QString& text)
     return folded;
 }
 
-} // namespace
-
 std::optional<DisplayIndex> FindSpeciesByName(const QString& name)
 {
     const QString trimmed = name.trimmed();
@@ -152,11 +147,11 @@ std::optional<DisplayIndex> FindSpeciesByName(const QString& name)
             return std::nullopt;
         return FindDisplayIndex(InternalSpeciesByte(byte));
     }
-    const QString wanted = Folded(trimmed);
+    const QString wanted = FoldedSpeciesName(trimmed);
     if (wanted.isEmpty())
         return std::nullopt;
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
-        if (Folded(SpeciesNameOf(index)) == wanted)
+        if (FoldedSpeciesName(SpeciesNameOf(index)) == wanted)
             return index;
     }
     return std::nullopt;

@@ -26,3 +26,5 @@ std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte);
 // ("nidoran (m)", "Nidoran♂", "Mr Mime", "FARFETCHD"), or its byte as 0x followed by hex
 // digits ("0x15"). Nothing for a name or byte of no species.
 std::optional<DisplayIndex> FindSpeciesByName(const QString& name);
+// What FindSpeciesByName compares of a name: "Nidoran (f)" and "NIDORAN♀" are "nidoranf".
+QString FoldedSpeciesName(const QString& name);

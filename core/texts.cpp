@@ -4,6 +4,7 @@
 
 #include "cartridge.h"
 #include "document.h"
+#include "speciesnames.h"
 
 namespace
 {
@@ -79,10 +80,10 @@ QString HexOffset(std::int64_t offset)
     return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
 }
 
-QString SpeciesOrByte(std::uint8_t byte)
+QString SpeciesOrByte(std::uint8_t byte, const SpeciesNames& names)
 {
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(byte))
-        return SpeciesNameOf(*index);
+        return names.Of(*index);
     return QStringLiteral("the byte ") + HexByte(byte);
 }
 
@@ -182,12 +183,12 @@ QString WhyNoTitleScreen(const Layout& layout, std::int64_t size)
     return TitleScreenUnknown();
 }
 
-QString UniformRotationWarning(std::uint8_t byte)
+QString UniformRotationWarning(std::uint8_t byte, const SpeciesNames& names)
 {
     return QStringLiteral("Every entry of the game's rotation list would then be %1: the 16th "
                           "entry, which is kept as the file holds it, is %1 too.\n\n"
                           "The game's title screen then stops and never reaches its menu.")
-        .arg(SpeciesOrByte(byte));
+        .arg(SpeciesOrByte(byte, names));
 }
 
 QString NoLongerEditable(const QString& path)
@@ -229,7 +230,7 @@ QString DescribeRecordPlaces(const Layout& layout)
         .arg(HexOffset(*places.start), rotation);
 }
 
-QString DescribeKeptEntry(const RomImage& image, const Layout& layout)
+QString DescribeKeptEntry(const RomImage& image, const Layout& layout, const SpeciesNames& names)
 {
     const std::optional<std::uint8_t> kept =
         layout.record ? image.ReadByteAt(layout.record->kept()) : std::nullopt;
@@ -237,10 +238,15 @@ QString DescribeKeptEntry(const RomImage& image, const Layout& layout)
         return QStringLiteral("The file ends before the rotation list's 16th entry.");
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(*kept))
         return QStringLiteral("The rotation list's 16th entry, %1, is kept as the file holds it.")
-            .arg(SpeciesNameOf(*index));
+            .arg(names.Of(*index));
     return QStringLiteral("The rotation list's 16th entry is kept as the file holds it; its "
                           "byte, %1, names no species.")
         .arg(HexByte(*kept));
+}
+
+QString OwnSpeciesNames()
+{
+    return QStringLiteral("Species names as this image writes them.");
 }
 
 } // namespace Texts

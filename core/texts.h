@@ -7,6 +7,7 @@
 class RomImage;
 class Entry;
 struct Layout;
+class SpeciesNames;
 
 // What the program tells its users, in the window and on the command line alike. Texts
 // marked fixed are the program's words since its first release, quoted by its users and
@@ -32,7 +33,7 @@ QString HexByte(std::uint8_t byte);
 // A file offset in hex, as "0x4399".
 QString HexOffset(std::int64_t offset);
 // A species' name, or "the byte 0xNN" for a byte that names none.
-QString SpeciesOrByte(std::uint8_t byte);
+QString SpeciesOrByte(std::uint8_t byte, const SpeciesNames& names);
 // "1st Pokémon" or "Rotation entry K".
 QString EntryName(Entry entry);
 
@@ -54,7 +55,7 @@ QString WhyNoTitleScreen(const Layout& layout, std::int64_t size);
 QString TooLargeToPreview(std::int64_t size);
 
 // Why a save that makes the whole rotation list one species is stopped first.
-QString UniformRotationWarning(std::uint8_t byte);
+QString UniformRotationWarning(std::uint8_t byte, const SpeciesNames& names);
 // A file changed by another program that no longer takes the record where it was.
 QString NoLongerEditable(const QString& path);
 QString RecordMoved(const QString& path);
@@ -62,6 +63,8 @@ QString RecordMoved(const QString& path);
 // Where the record is, said plainly when it is not where the retail games keep it.
 QString DescribeRecordPlaces(const Layout& layout);
 // The rotation list's 16th entry, which is kept as the file holds it.
-QString DescribeKeptEntry(const RomImage& image, const Layout& layout);
+QString DescribeKeptEntry(const RomImage& image, const Layout& layout, const SpeciesNames& names);
+// Where the image's own names of its species are shown.
+QString OwnSpeciesNames();
 
 } // namespace Texts

@@ -100,8 +100,9 @@ bool OpenRegularFileForReading(QFile& file, const QString& path, QString& reason
         ::close(fd);
         return false;
     }
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // O_NONBLOCK, which keeps a FIFO from holding up the open, does nothing to a regular
+    // file's reads (open(2)): it stays set, which spares two calls an open.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         reason = LastErrorText();
         ::close(fd);
         return false;

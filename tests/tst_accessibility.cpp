@@ -15,6 +15,7 @@
 #include "dialogrecorder.h"
 #include "linklabel.h"
 #include "mainwindow.h"
+#include "namefixture.h"
 #include "pictureencoder.h"
 #include "romfixture.h"
 #include "speciespicture.h"
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void linkIsALinkThatOpensAsAClickDoes();
     void aListsChangeIsToldAsNewText();
     void openAndRandomiseAreAnnounced();
+    void namesAreTheImagesOwn();
     void focusAlwaysHasAPlace();
     void theWindowIsActiveAgainAfterABox();
     void theBlankMenuEntryIsASeparator();
@@ -415,6 +417,38 @@ void TestAccessibility::openAndRandomiseAreAnnounced()
 
     // The messages are for a screen reader only: nothing of them is seen.
     QVERIFY(announcer->size().isEmpty());
+}
+
+void TestAccessibility::namesAreTheImagesOwn()
+{
+    auto* announcer = m_main->findChild<QWidget*>(QStringLiteral("Announcer"));
+    Shows shows(announcer);
+    RomFixture rom;
+    rom.size = 0x40000;
+    rom.pictures.push_back({0, 0x55, EncodePicture(PicturePlanes::Random(5, 5, 1), false, false)});
+    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, NameTable::MadeUp().bytes()}};
+    open(rom);
+    QCOMPARE(shows.messages,
+             QStringList{QStringLiteral("Pokémon Red opened from red.gb: Zobul0 first.")});
+    QCOMPARE(InterfaceOf(rotation(1))->text(QAccessible::Value), QStringLiteral("Zocha3"));
+    auto* picture = m_main->findChild<SpeciesPicture*>(QStringLiteral("imgPokeStart"));
+    QCOMPARE(InterfaceOf(picture)->text(QAccessible::Name),
+             QStringLiteral("Picture of the 1st Pokémon: Zobul0"));
+    const QString told = QStringLiteral("Species names as this image writes them.");
+    QVERIFY2(InterfaceOf(rightPanel())->text(QAccessible::Description).endsWith(told),
+             qPrintable(InterfaceOf(rightPanel())->text(QAccessible::Description)));
+    QVERIFY(InterfaceOf(rightPanel())->text(QAccessible::Name).endsWith(told));
+
+    m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->click();
+    QCOMPARE(shows.messages.constLast(),
+             QStringLiteral("Drawn: Zobla8 first, and fifteen species for the rotation list."));
+
+    // The English game's names are the program's own, and nothing is said of them.
+    rom.planted.back().second = NameTable().bytes();
+    open(rom);
+    QCOMPARE(shows.messages.constLast(),
+             QStringLiteral("Pokémon Red opened from red.gb: Bulbasaur first."));
+    QVERIFY(!InterfaceOf(rightPanel())->text(QAccessible::Description).contains(told));
 }
 
 void TestAccessibility::focusAlwaysHasAPlace()

@@ -12,6 +12,7 @@
 #include "commandline.h"
 #include "gbprogram.h"
 #include "ips.h"
+#include "namefixture.h"
 #include "randomdraw.h"
 #include "romfixture.h"
 #include "texts.h"
@@ -193,6 +194,7 @@ private Q_SLOTS:
     void nothingToChangeWritesNothing_data();
     void nothingToChangeWritesNothing();
     void listSpecies();
+    void namesOfTheImage();
     void unwritableOutputFails_data();
     void unwritableOutputFails();
     void windowWithoutDisplayExplains();
@@ -404,9 +406,18 @@ void TestCommandLine::errors_data()
         << QStringLiteral("'--reverse' is an option of the window; the command line's options "
                           "(--show, --set, --randomise, --patch, --preview and --list-species) "
                           "open no window");
-    QTest::newRow("species listed with a file")
-        << QStringList{QStringLiteral("--list-species"), red} << 2
-        << QStringLiteral("--list-species takes no other option and no FILE.");
+    QTest::newRow("species listed with another option")
+        << QStringList{QStringLiteral("--list-species"), QStringLiteral("--show"), red} << 2
+        << QStringLiteral("--list-species takes no other option, and one FILE at most.");
+    QTest::newRow("species listed of two files")
+        << QStringList{QStringLiteral("--list-species"), red, red} << 2
+        << QStringLiteral("--list-species takes no other option, and one FILE at most.");
+    QTest::newRow("species listed of an image not Red or Blue")
+        << QStringList{QStringLiteral("--list-species"), QStringLiteral("@bad")} << 1
+        << QStringLiteral("Invalid ROM. Please select a Pokémon Red or Blue ROM.");
+    QTest::newRow("unknown species, not a Red or Blue image")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("1=bogus"), QStringLiteral("@bad")}
+        << 2 << QStringLiteral("'bogus' names no species.");
     QTest::newRow("a scale of nothing")
         << QStringList{QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("--set"),
                        QStringLiteral("1=Mew"), red}
@@ -822,6 +833,64 @@ void TestCommandLine::listSpecies()
         QCOMPARE(FindSpeciesByName(line.section(QLatin1Char(' '), 0, 0)), index);
         QCOMPARE(FindSpeciesByName(line.section(QLatin1Char(' '), 1)), index);
     }
+}
+
+void TestCommandLine::namesOfTheImage()
+{
+    RomFixture rom;
+    NameTable table = NameTable::MadeUp();
+    table.names[0] = QStringLiteral("MEW"); // Bulbasaur, by the usual names' Mew
+    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, table.bytes()}};
+    const QString file = write(QStringLiteral("a.gb"), rom);
+
+    const Run show = Rotalyn({QStringLiteral("--show"), file});
+    QCOMPARE(show.status, 0);
+    QVERIFY2(show.out.contains(QStringLiteral("\nfirst: Mew\n1: Zocha3\n2: Zosqu6\n")),
+             qPrintable(show.out));
+    QVERIFY(show.out.contains(QStringLiteral("\n7: Zomr.121\n")));
+
+    const Run list = Rotalyn({QStringLiteral("--list-species"), file});
+    QCOMPARE(list.status, 0);
+    const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), SpeciesCount);
+    QCOMPARE(lines[0], QStringLiteral("0x99 Mew"));
+    QCOMPARE(lines[3], QStringLiteral("0xB0 Zocha3"));
+    QCOMPARE(lines[150], QStringLiteral("0x15 Zomew150"));
+    QVERIFY(list.err.isEmpty());
+
+    // Either name set; the image's name where the two name different species.
+    const Run set =
+        Rotalyn({QStringLiteral("--set"), QStringLiteral("1=zocha3"), QStringLiteral("--set"),
+                 QStringLiteral("2=Pikachu"), QStringLiteral("--set"), QStringLiteral("3=MEW"),
+                 QStringLiteral("--set"), QStringLiteral("4=Zomew 150"), file});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(set.err, QStringLiteral("rotalyn: 'MEW' is this image's name of the byte 0x99 and "
+                                     "the usual name of the byte 0x15 (Zomew150 in this image); "
+                                     "0x99 is set. Give the byte to set the other.\n"));
+    QByteArray expected = rom.bytes();
+    expected[RotationListOffset] = char(0xB0);
+    expected[RotationListOffset + 1] = char(0x54);
+    expected[RotationListOffset + 2] = char(0x99);
+    expected[RotationListOffset + 3] = char(0x15);
+    QCOMPARE(ReadWholeFile(file), expected);
+
+    const Run unknown = Rotalyn({QStringLiteral("--set"), QStringLiteral("1=Zocha"), file});
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(unknown.err.startsWith(QStringLiteral("rotalyn: 'Zocha' names no species. 'rotalyn "
+                                                   "--list-species FILE' lists the names.")),
+             qPrintable(unknown.err));
+    QCOMPARE(ReadWholeFile(file), expected);
+
+    // The uniform rotation list is told by the image's names.
+    QStringList uniform;
+    for (int k = 1; k <= EditedRotationEntries; ++k)
+        uniform << QStringLiteral("--set") << QStringLiteral("%1=0x85").arg(k);
+    RomFixture kept = rom;
+    kept.kept = 0x85;
+    const Run refused = Rotalyn(uniform << write(QStringLiteral("b.gb"), kept));
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("would then be Zomag128")),
+             qPrintable(refused.err));
 }
 
 void TestCommandLine::unwritableOutputFails_data()

@@ -13,6 +13,7 @@
 #include "dialogrecorder.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
+#include "namefixture.h"
 #include "romfixture.h"
 
 #ifdef Q_OS_UNIX
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void mergeKeepsWhatChangedOutside();
     void changeWhileABoxIsOpenIsKept_data();
     void changeWhileABoxIsOpenIsKept();
+    void mergeShowsTheNamesTheFileNowHolds();
     void ownerModeAndHardLinksAreKept();
     void ownerThatCannotBeKeptIsNoError();
 
@@ -562,6 +564,29 @@ void TestFaults::changeWhileABoxIsOpenIsKept()
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("a.gb")});
     if (yes)
         QCOMPARE(m_state->romImage->bytes(), expected);
+}
+
+void TestFaults::mergeShowsTheNamesTheFileNowHolds()
+{
+    RomFixture rom;
+    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, NameTable().bytes()}};
+    const QString file = write(QStringLiteral("a.gb"), rom);
+    open(file);
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
+    rotation(2)->setCurrentIndex(150);
+
+    // Another program gives the image names of its own.
+    RomFixture renamed = rom;
+    renamed.planted.back().second = NameTable::MadeUp().bytes();
+    QVERIFY(renamed.writeTo(file));
+    m_dialogs->answers << QMessageBox::Yes;
+    save();
+    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Zocha3"));
+    QCOMPARE(rotation(2)->currentText(), QStringLiteral("Zomew150"));
+    QVERIFY(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))
+                ->toolTip()
+                .contains(QStringLiteral("Species names as this image writes them.")));
 }
 
 void TestFaults::ownerModeAndHardLinksAreKept()

@@ -24,6 +24,7 @@
 #include "dialogrecorder.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
+#include "namefixture.h"
 #include "pictureencoder.h"
 #include "pictures.h"
 #include "romfixture.h"
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void firstSpeciesPickedByAnOptionIsSavedIntoBoth();
     void cartridgeWithoutTheCodeIsRefused();
     void longPathKeepsTheFileNameInSight();
+    void listsShowTheImagesNames();
 
 private:
     QComboBox* selector(const QString& name) const { return m_main->findChild<QComboBox*>(name); }
@@ -1162,6 +1164,55 @@ void TestMainWindow::longPathKeepsTheFileNameInSight()
     QVERIFY2(text.contains(QStringLiteral("the-file-name.gb")), qPrintable(text));
     for (const QString& line : text.split(QLatin1Char('\n')))
         QVERIFY2(panel->fontMetrics().horizontalAdvance(line) <= 800, qPrintable(line));
+}
+
+void TestMainWindow::listsShowTheImagesNames()
+{
+    PicturedRom fixture({3}, 9);
+    NameTable table = NameTable::MadeUp();
+    table.names[121] = QStringLiteral("M.MOLLY");
+    table.rawEntries[6] = QByteArray("\x92\xC0\x50", 3); // does not decode: Squirtle
+    fixture.rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, table.bytes()}};
+    fixture.rom.rotation.fill(0xB0); // Charmander
+    fixture.rom.kept = 0xB0;
+    fixture.rom.rotation[0] = SpeciesByteOf(9); // Caterpie, whose header names no picture
+    const QString file = write(QStringLiteral("a.gb"), fixture.rom);
+    open(file);
+
+    // The program's order, the image's names.
+    for (QComboBox* combo : m_main->findChildren<QComboBox*>()) {
+        QCOMPARE(combo->count(), SpeciesCount);
+        QCOMPARE(combo->itemText(0), QStringLiteral("Zobul0"));
+        QCOMPARE(combo->itemText(6), QStringLiteral("Squirtle"));
+        QCOMPARE(combo->itemText(121), QStringLiteral("M.Molly"));
+    }
+    QCOMPARE(shownNames().mid(0, 3),
+             (QStringList{QStringLiteral("Zobul0"), QStringLiteral("Zocat9"),
+                          QStringLiteral("Zocha3")}));
+    QVERIFY(toolTip(rotation(2)).contains(QStringLiteral("Zocha3")));
+    QCOMPARE(toolTip(rotation(1)), QStringLiteral("Zocat9"));
+    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    QVERIFY2(panel->toolTip().contains(QStringLiteral("16th entry, Zocha3, is kept")),
+             qPrintable(panel->toolTip()));
+    QVERIFY(panel->toolTip().contains(QStringLiteral("Species names as this image writes them.")));
+
+    // The rotation warning names the species as the lists do; the bytes are the game's.
+    rotation(1)->setCurrentIndex(3);
+    m_dialogs->answers.enqueue(QMessageBox::No);
+    save();
+    QVERIFY2(m_dialogs->messages.constLast().text.contains(
+                 QStringLiteral("would then be Zocha3: the 16th entry")),
+             qPrintable(m_dialogs->messages.constLast().text));
+    m_dialogs->answers.enqueue(QMessageBox::Yes);
+    save();
+    QCOMPARE(ReadWholeFile(file).at(RotationListOffset), char(0xB0));
+
+    // An image with the English game's names shows the program's own again.
+    fixture.rom.planted.back().second = NameTable().bytes();
+    open(write(QStringLiteral("b.gb"), fixture.rom));
+    QCOMPARE(start()->itemText(28), QStringLiteral("Nidoran (f)"));
+    QCOMPARE(rotation(1)->currentText(), QStringLiteral("Caterpie"));
+    QVERIFY(!panel->toolTip().contains(QStringLiteral("Species names")));
 }
 
 QTEST_MAIN(TestMainWindow)

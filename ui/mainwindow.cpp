@@ -45,13 +45,15 @@ QLabel* AddPanel(QStatusBar* bar, const QString& name, int width, const QString&
     return panel;
 }
 
-QStringListModel* SpeciesModel(QObject* parent)
+// A long path cut in its middle to the tooltip's width. Shaping the text to measure it costs
+// more than the rest of an open, so a plain path too short to need a cut is not measured.
+QString FittedPath(const QString& path, const QFontMetrics& metrics)
 {
-    QStringList names;
-    names.reserve(SpeciesCount);
-    for (DisplayIndex i = 0; i < SpeciesCount; ++i)
-        names << SpeciesNameOf(i);
-    return new QStringListModel(names, parent);
+    const bool plain =
+        std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain && path.size() * metrics.maxWidth() <= MaxToolTipWidth)
+        return path;
+    return metrics.elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
 }
 
 // The one cartridge file a drop carries, or an empty string.
@@ -76,9 +78,9 @@ std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
 }
 
 // A species' name under its picture, the picture at twice its size, for a tooltip.
-QString PictureToolTip(DisplayIndex index, const std::optional<FrontPicture>& picture)
+QString PictureToolTip(const QString& speciesName, const std::optional<FrontPicture>& picture)
 {
-    const QString name = SpeciesNameOf(index).toHtmlEscaped();
+    const QString name = speciesName.toHtmlEscaped();
     if (!picture)
         return name;
     QByteArray png;
@@ -118,9 +120,9 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                    Qt::WindowCloseButtonHint);
 
     // One list of names serves all sixteen selectors; an item's row is its DisplayIndex.
-    QStringListModel* species = SpeciesModel(this);
+    m_species = new QStringListModel(m_shownNames.all(), this);
     for (QComboBox* selector : m_selectors) {
-        selector->setModel(species);
+        selector->setModel(m_species);
         selector->setCurrentIndex(-1);
     }
 
@@ -182,8 +184,9 @@ void TfrmMain::OpenChosenFile(const QString& fileName)
 {
     m_chosenPath = fileName;
 
+    // Asked in this order, a writable file costs one look at the disk.
     const QFileInfo chosen(fileName);
-    if (chosen.exists() && !chosen.isWritable()) {
+    if (!chosen.isWritable() && chosen.exists()) {
         Dialogs::ShowMessage(this, {.icon = QMessageBox::Critical,
                                     .title = QStringLiteral("File is not writable"),
                                     .text = QStringLiteral("The file \"%1\" is not writable.")
@@ -240,7 +243,7 @@ QString TfrmMain::OpenedAnnouncement() const
     const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
     if (!first)
         return opened + QStringLiteral("; its first species' byte names no species.");
-    return opened + QStringLiteral(": %1 first.").arg(SpeciesNameOf(*first));
+    return opened + QStringLiteral(": %1 first.").arg(m_state.names.Of(*first));
 }
 
 void TfrmMain::Accept()
@@ -249,7 +252,16 @@ void TfrmMain::Accept()
     m_romPanel->setText(m_state.romName());
     DescribeOpenFile();
     SetEditingEnabled(true);
+    ShowSpeciesNames();
     LoadData();
+}
+
+void TfrmMain::ShowSpeciesNames()
+{
+    if (m_shownNames == m_state.names)
+        return;
+    m_shownNames = m_state.names;
+    m_species->setStringList(m_shownNames.all());
 }
 
 void TfrmMain::Reject()
@@ -275,15 +287,17 @@ void TfrmMain::DescribeOpenFile()
     const QString path = QDir::toNativeSeparators(m_state.path);
     QStringList lines{QStringLiteral("Saves to ") + path,
                       Texts::DescribeRecordPlaces(m_state.layout),
-                      Texts::DescribeKeptEntry(*m_state.romImage, m_state.layout)};
+                      Texts::DescribeKeptEntry(*m_state.romImage, m_state.layout, m_state.names)};
+    if (m_state.names.own())
+        lines << Texts::OwnSpeciesNames();
     // A screen reader hears the plain text. Some read a label's name only, as its text: the
     // name says it all too.
     m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
     m_romPanel->setAccessibleName(
-        QStringLiteral("%1. %2. %3 %4").arg(m_state.romName(), lines[0], lines[1], lines[2]));
+        QStringLiteral("%1. %2. %3")
+            .arg(m_state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
     // A long path is cut in its middle, so that the file's name stays in sight.
-    lines.first() = QStringLiteral("Saves to ") +
-                    m_romPanel->fontMetrics().elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
+    lines.first() = QStringLiteral("Saves to ") + FittedPath(path, m_romPanel->fontMetrics());
     m_romPanel->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                                .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
 }
@@ -357,7 +371,7 @@ void TfrmMain::ShowStartPicture()
     }
     ui->imgPokeStart->SetPicture(
         ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index),
-        SpeciesNameOf(*index));
+        m_state.names.Of(*index));
 }
 
 QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
@@ -367,8 +381,9 @@ QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
         return {};
     QString& toolTip = m_toolTips[std::size_t(*index)];
     if (toolTip.isEmpty())
-        toolTip = PictureToolTip(
-            *index, ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index));
+        toolTip =
+            PictureToolTip(m_state.names.Of(*index),
+                           ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index));
     return toolTip;
 }
 
@@ -408,7 +423,7 @@ TitleScreenRecord TfrmMain::Shown() const
 class TfrmMain::SaveBoxes
 {
 public:
-    explicit SaveBoxes(QWidget* window) : m_window(window) {}
+    SaveBoxes(QWidget* window, const SpeciesNames& names) : m_window(window), m_names(names) {}
 
     bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts)
     {
@@ -428,7 +443,7 @@ public:
     bool SaveUniformRotation(std::uint8_t byte)
     {
         const QString text =
-            Texts::UniformRotationWarning(byte) + QStringLiteral("\n\nSave anyway?");
+            Texts::UniformRotationWarning(byte, m_names) + QStringLiteral("\n\nSave anyway?");
         return Ask(QStringLiteral("Warning"), text, QMessageBox::No);
     }
 
@@ -445,13 +460,14 @@ private:
     }
 
     QWidget* m_window;
+    const SpeciesNames& m_names;
 };
 
 void TfrmMain::SaveChanges()
 {
     if (!m_state.romImage)
         return;
-    SaveBoxes boxes(this);
+    SaveBoxes boxes(this, m_state.names);
     std::optional<SavePlan> plan;
     // Another program may change the file while a box is open: the save is then planned and
     // asked again from what the file holds now, so that nothing it wrote is lost.
@@ -497,7 +513,7 @@ void TfrmMain::Randomise()
     m_announcer->Announce(
         drawn[Entry::First()]
             ? QStringLiteral("Drawn: %1 first, and fifteen species for the rotation list.")
-                  .arg(SpeciesNameOf(*drawn[Entry::First()]))
+                  .arg(m_state.names.Of(*drawn[Entry::First()]))
             : QStringLiteral("Drawn: fifteen species for the rotation list."));
 }
 
@@ -524,7 +540,7 @@ void TfrmMain::mnuPreviewClick()
     } else {
         const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
         m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
-                        first ? SpeciesNameOf(*first)
+                        first ? m_state.names.Of(*first)
                               : QStringLiteral("the species the file holds"));
     }
     m_preview->show();

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QStringListModel;
 namespace Accessibility
 {
 class Announcer;
@@ -70,6 +71,8 @@ private:
     QString OpenedAnnouncement() const;
     // The right panel's tooltip: which file Save ROM... writes, and the 16th entry it keeps.
     void DescribeOpenFile();
+    // The lists name the species as the open image does.
+    void ShowSpeciesNames();
     QComboBox* SelectorOf(Entry entry) const { return m_selectors[entry.index()]; }
     // The banner shows the start species' picture, each selector's tooltip its own species'
     // picture, read from the open image.
@@ -83,6 +86,9 @@ private:
     TfrmPreview* m_preview = nullptr;
     // The list of each entry of the record.
     std::array<QComboBox*, Entry::Count> m_selectors{};
+    // The one list of names all sixteen show; an item's row is its DisplayIndex.
+    QStringListModel* m_species = nullptr;
+    SpeciesNames m_shownNames;
     QLabel* m_copyrightPanel = nullptr;
     QLabel* m_romPanel = nullptr;
     Accessibility::Announcer* m_announcer = nullptr;

@@ -8,6 +8,7 @@
 
 #include "cartridge.h"
 #include "layout.h"
+#include "speciesnames.h"
 
 namespace
 {
@@ -31,8 +32,9 @@ void Plant(std::vector<std::uint8_t>& image, std::size_t at, std::initializer_li
 
 } // namespace
 
-// Input: a size choice, where to plant the pick and the first species' load, their operands,
-// then the bytes that fill the image over and over.
+// Input: a size choice, where to plant the pick and the first species' load (and the name
+// routine, in the home bank), their operands, then the bytes that fill the image over and
+// over.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 12)
@@ -56,7 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[9] & 4) && at(3) >= 4)
         Plant(image, at(3) - 4, {0x3E, data[11], 0x28, 0x02});
 
+    if (data[9] & 4)
+        Plant(image, at(3) % 0x4000,
+              {0xF0, 0xB8, 0xF5, 0x3E,     data[11],  0xE0, 0xB8, 0xEA, 0x00, 0x20, 0xFA, 0xB5,
+               0xD0, 0x3D, 0x21, tableLow, tableHigh, 0x0E, 0x0A, 0x06, 0x00, 0xCD, 0x87, 0x3A});
+
     const Layout layout = FindLayout(image);
+    const SpeciesNames names = ReadSpeciesNames(image, layout.speciesNames);
+    for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
+        if (names.Of(index).isEmpty())
+            Fail("a species without a name");
+    }
     if (!layout.record)
         return 0;
     const RecordPlaces& places = *layout.record;
