@@ -272,9 +272,9 @@ QStringList DescribeCallStack(const std::vector<void*>& calls)
 bool PreloadLibrary(const QString& path, QString& reason)
 {
     // Never unloaded: QLibrary takes the loaded module over and keeps it.
-    const HMODULE module = ::LoadLibraryExW(
-        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), nullptr,
-        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE module =
+        ::LoadLibraryExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                         nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module)
         reason = LastErrorText();
     return module != nullptr;

@@ -54,8 +54,9 @@ template <typename Function> void Resolve(QLibrary& library, Function& function,
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
-        throw RotalynError(CannotBeShown + QStringLiteral("the emulation library lacks %1.")
-                                               .arg(QString::fromLatin1(name)));
+        throw RotalynError(
+            CannotBeShown +
+            QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name)));
 }
 
 void LoadOnce(QLibrary& library)

@@ -117,8 +117,8 @@ void TestPreviewVersion::commandLineSaysSoAndGoesOn()
     QVERIFY(!QFileInfo::exists(png));
 
     out.clear();
-    QCOMPARE(RunCommandLine({QStringLiteral("rotalyn"), QStringLiteral("--show"), image},
-                            outStream, errStream),
+    QCOMPARE(RunCommandLine({QStringLiteral("rotalyn"), QStringLiteral("--show"), image}, outStream,
+                            errStream),
              0);
     outStream.flush();
     QVERIFY2(out.contains(QStringLiteral("first: Mew\n")), qPrintable(out));
