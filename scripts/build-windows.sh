@@ -138,6 +138,9 @@ EOF
 cp "$mgba/LICENSE" "$stage/licenses/libmgba/LICENSE.txt"
 cp "$mgba/SOURCE.txt" "$stage/licenses/libmgba/SOURCE.txt"
 cp "$mgba"/licenses/* "$stage/licenses/libmgba/"
+# The recipe that SOURCE.txt points to, kept beside the archive.
+recipe=$(dirname "$mgba_archive")/build-mgba.sh
+[[ -f $recipe ]] && cp "$recipe" "$stage/licenses/libmgba/"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/gcc-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64.txt"
 zip=$work/$name.zip
