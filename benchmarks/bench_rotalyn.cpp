@@ -26,7 +26,7 @@
 #endif
 #include "frontpicture.h"
 #include "mainwindow.h"
-#ifdef ROTALYN_HAS_PREVIEW
+#ifdef ROTALYN_BENCH_PREVIEW
 #include <sys/resource.h>
 
 #include "gamescreen.h"
@@ -371,7 +371,7 @@ void PictureBenchmark(const QTemporaryDir& dir)
 
 } // namespace
 
-#ifdef ROTALYN_HAS_PREVIEW
+#ifdef ROTALYN_BENCH_PREVIEW
 // Resident memory, and the part of it that only this process holds and has written to:
 // what the system cannot take back by dropping pages it can read again from their files.
 struct Resident {
@@ -495,10 +495,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--preview")); at >= 0) {
-#ifdef ROTALYN_HAS_PREVIEW
+#ifdef ROTALYN_BENCH_PREVIEW
         PreviewBenchmark(app.arguments().value(at + 1));
 #else
-        std::printf("preview: not measured, built without libmgba\n");
+        std::printf("preview: not measured, built without libmgba or not for POSIX\n");
 #endif
         return 0;
     }

@@ -77,6 +77,12 @@ bool OpenStreamForWriting(QFile& file, const QString& path);
 // Puts the file's data on the disk, past every cache; false with the system's error set.
 bool SyncToDisk(QFile& file);
 
+// Loads the shared library at an absolute path before QLibrary takes it over, so that it
+// and the libraries it needs come from its own folder and the system's alone, never from
+// the current folder or PATH (Windows searches both for a plain load); false with the
+// system's words in reason. Elsewhere a path is loaded as it is, and this does nothing.
+bool PreloadLibrary(const QString& path, QString& reason);
+
 // The system's words for the last failed call, such as "Permission denied".
 QString LastErrorText();
 

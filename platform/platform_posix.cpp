@@ -193,6 +193,11 @@ QStringList DescribeCallStack(const std::vector<void*>& calls)
     return lines;
 }
 
+bool PreloadLibrary(const QString&, QString&)
+{
+    return true;
+}
+
 QString LastErrorText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));

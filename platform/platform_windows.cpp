@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTextStream>
@@ -274,6 +275,17 @@ QStringList DescribeCallStack(const std::vector<void*>& calls)
                      .arg(quintptr(call) - quintptr(module), 0, 16);
     }
     return lines;
+}
+
+bool PreloadLibrary(const QString& path, QString& reason)
+{
+    // Never unloaded: QLibrary takes the loaded module over and keeps it.
+    const HMODULE module =
+        ::LoadLibraryExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                         nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module)
+        reason = LastErrorText();
+    return module != nullptr;
 }
 
 QString LastErrorText()

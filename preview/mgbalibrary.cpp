@@ -3,9 +3,13 @@
 #include <mutex>
 #include <optional>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "error.h"
+#include "platform.h"
 
 namespace
 {
@@ -15,25 +19,79 @@ void DropMessage(mLogger*, int, mLogLevel, const char*, va_list) {}
 // The library's one piece of process-wide state.
 mLogger g_silentLogger{DropMessage, nullptr};
 
+QString g_chosenFile;
+
+const QString CannotBeShown = QStringLiteral("The title screen cannot be shown: ");
+
+QString LibraryFile()
+{
+    if (!g_chosenFile.isEmpty())
+        return g_chosenFile;
+#ifdef Q_OS_WIN
+    // The program's own copy: a library of this name in the current folder or on PATH
+    // would otherwise be loaded into the program.
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral(ROTALYN_MGBA_FILE_NAME));
+#else
+    // The system's library, by the name its package gives it.
+    return QStringLiteral(ROTALYN_MGBA_FILE_NAME);
+#endif
+}
+
+QString NotInstalledText(const QString& file)
+{
+#ifdef Q_OS_WIN
+    return CannotBeShown + QStringLiteral("the emulation library (%1) is missing.")
+                               .arg(QDir::toNativeSeparators(file));
+#else
+    return CannotBeShown +
+           QStringLiteral("the emulation library (%1, the package libmgba%2) is not installed.")
+               .arg(file, QStringLiteral(ROTALYN_MGBA_VERSION).section(QLatin1Char('.'), 0, 1));
+#endif
+}
+
 template <typename Function> void Resolve(QLibrary& library, Function& function, const char* name)
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
-        throw RotalynError(QStringLiteral("The title screen cannot be shown: the emulation library "
-                                          "lacks %1.")
-                               .arg(QString::fromLatin1(name)));
+        throw RotalynError(
+            CannotBeShown +
+            QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name)));
+}
+
+void LoadOnce(QLibrary& library)
+{
+    if (library.isLoaded())
+        return;
+    const QString file = library.fileName();
+    QString reason;
+    if (QFileInfo(file).isAbsolute() && !Platform::PreloadLibrary(file, reason))
+        throw RotalynError(NotInstalledText(file), reason);
+    if (!library.load())
+        throw RotalynError(NotInstalledText(file), library.errorString());
+}
+
+// The version is checked before anything else of the library is touched.
+void CheckVersion(QLibrary& library)
+{
+    const auto* version = reinterpret_cast<const char* const*>(library.resolve("projectVersion"));
+    if (!version || !*version)
+        throw RotalynError(CannotBeShown +
+                           QStringLiteral("the emulation library does not say its version."));
+    const QString found = QString::fromLatin1(*version).left(40);
+    if (found != QStringLiteral(ROTALYN_MGBA_VERSION))
+        throw RotalynError(CannotBeShown +
+                           QStringLiteral("the emulation library is version %1; this build of "
+                                          "Rotalyn works only with version %2.")
+                               .arg(found, QStringLiteral(ROTALYN_MGBA_VERSION)));
 }
 
 Preview::MgbaFunctions Load()
 {
     // Never unloaded: its cores may outlive any one preview.
-    static QLibrary library(QStringLiteral(ROTALYN_MGBA_SONAME));
-    if (!library.load())
-        throw RotalynError(
-            QStringLiteral("The title screen cannot be shown: the emulation library (%1, Debian's "
-                           "libmgba0.10) is not installed.")
-                .arg(QStringLiteral(ROTALYN_MGBA_SONAME)),
-            library.errorString());
+    static QLibrary library(LibraryFile());
+    LoadOnce(library);
+    CheckVersion(library);
     Preview::MgbaFunctions f;
     Resolve(library, f.createCore, "GBCoreCreate");
     Resolve(library, f.initConfig, "mCoreInitConfig");
@@ -48,6 +106,8 @@ Preview::MgbaFunctions Load()
     return f;
 }
 
+std::mutex g_loading;
+
 } // namespace
 
 namespace Preview
@@ -55,12 +115,17 @@ namespace Preview
 
 const MgbaFunctions& Mgba()
 {
-    static std::mutex loading;
     static std::optional<MgbaFunctions> functions;
-    const std::lock_guard lock(loading);
+    const std::lock_guard lock(g_loading);
     if (!functions)
         functions = Load();
     return *functions;
+}
+
+void UseMgbaFile(const QString& path)
+{
+    const std::lock_guard lock(g_loading);
+    g_chosenFile = path;
 }
 
 } // namespace Preview

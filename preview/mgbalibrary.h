@@ -6,6 +6,8 @@
 #include <mgba/core/log.h>
 #include <mgba/gb/core.h>
 
+#include <QString>
+
 // The emulation library, loaded when first needed. Only these functions are called by
 // name; everything else is reached through a core's own table of functions.
 namespace Preview
@@ -21,8 +23,14 @@ struct MgbaFunctions {
     decltype(&VFileMemChunk) memoryFile = nullptr;
 };
 
-// Loads the library once for the process and silences its log, which would otherwise go to
-// standard output. Safe from any thread. Throws RotalynError where it cannot be loaded.
+// Loads the library once for the process, checks that it is the version the headers
+// describe (the preview reaches into its structures, whose layout holds for that version
+// only) and silences its log, which would otherwise go to standard output. Safe from any
+// thread. Throws RotalynError where it cannot be loaded or is another version.
 const MgbaFunctions& Mgba();
+
+// Makes Mgba() load this file instead of the library the build was made with. For tests,
+// before the first preview of the process.
+void UseMgbaFile(const QString& path);
 
 } // namespace Preview

@@ -981,7 +981,8 @@ void TestCommandLine::previewWritesTheTitleScreen()
     Run run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=mew"),
                        QStringLiteral("--preview"), mew, image});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("Title screen written to %1.\n").arg(mew));
+    QCOMPARE(run.out,
+             QStringLiteral("Title screen written to %1.\n").arg(QDir::toNativeSeparators(mew)));
     QImage picture(mew);
     QCOMPARE(picture.size(), QSize(160, 144));
     QCOMPARE(bars(picture, 1), 0x15);
