@@ -84,11 +84,9 @@ void SetUpApplication(QApplication& app)
     Q_INIT_RESOURCE(rotalyn);
     QApplication::setStyle(new RotalynStyle);
     app.setApplicationName(QStringLiteral("Rotalyn"));
-#ifndef Q_OS_WIN
-    // Windows' platform plugin appends a display name that is set to every window's title
-    // ("Information - Rotalyn"); unset, the name above stands in for it all the same.
-    app.setApplicationDisplayName(QStringLiteral("Rotalyn"));
-#endif
+    // No display name is set: the platform plugins append one that is set to every window's
+    // title ("Information - Rotalyn" on Windows, "Information — Rotalyn" on X11); unset, the
+    // name above stands in for it all the same.
     app.setOrganizationName(QStringLiteral("Tolvern"));
     app.setApplicationVersion(QStringLiteral(ROTALYN_VERSION));
     // Lets the desktop match the window to the installed menu entry and its icon.
