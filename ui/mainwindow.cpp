@@ -113,7 +113,8 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     for (const Entry entry : Entry::All())
         Accessibility::NameSelector(SelectorOf(entry), entry);
     Accessibility::MarkAsSeparator(ui->mnuBreak);
-    m_announcer = new Accessibility::Announcer(this);
+    // Under a widget without a layout: showing it then lays nothing out again.
+    m_announcer = new Accessibility::Announcer(ui->centralwidget);
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
