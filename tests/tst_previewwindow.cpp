@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -295,9 +297,14 @@ int main(int argc, char** argv)
         file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), screens}}).toJson()) < 0)
         return 1;
     file.close();
-    // As QTEST_MAIN would, on these screens whatever display the run has.
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    // As QTEST_MAIN would, on these screens whatever display the run has. Qt splits the
+    // platform's options at each ':', which a Windows path holds: the file is named from its
+    // own folder, the current one while the application starts.
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(configDir.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
     QApplication app(argc, argv);
+    QDir::setCurrent(started);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QTEST_DISABLE_KEYPAD_NAVIGATION
     TestPreviewWindow test;
