@@ -142,8 +142,17 @@ FormSearch FindOnce(std::span<const std::uint8_t> bytes, const CodeForm& form, s
     Scan scan{bytes, form, AnchorsOf(form), to, {}};
     std::int64_t start = from;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (HasWideVectors())
-        start = ScanWide(scan, start, lastStart);
+    if (HasWideVectors()) {
+        // Whole vectors of the first anchor never straddle two cache lines.
+        const auto misaligned = reinterpret_cast<std::uintptr_t>(bytes.data() + start +
+                                                                 std::int64_t(scan.anchors.first)) %
+                                32;
+        if (misaligned != 0)
+            start = ScanScalar(scan, start,
+                               std::min(lastStart, start + std::int64_t(32 - misaligned) - 1));
+        if (scan.search.count < 2)
+            start = ScanWide(scan, start, lastStart);
+    }
 #endif
     if (scan.search.count < 2)
         ScanScalar(scan, start, lastStart);
