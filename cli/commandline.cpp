@@ -143,8 +143,8 @@ Setting ParseSetting(const QString& text)
     const Entry entry = EntryNamed(position);
     const QString name = text.section(QLatin1Char('='), 1);
     if (name.trimmed().isEmpty())
-        throw UsageError{QStringLiteral("'%1' needs a species after '=', as in %2=Mew.")
-                             .arg(text, position)};
+        throw UsageError{
+            QStringLiteral("'%1' needs a species after '=', as in %2=Mew.").arg(text, position)};
     return {entry, name};
 }
 
@@ -329,10 +329,10 @@ int Edit(Request request, QTextStream& out, QTextStream& err)
         }
     }
     const bool changes = plan && plan->after != plan->before;
-    const QByteArray png = request.preview.isEmpty()
-                               ? QByteArray()
-                               : TitleScreenPng(state.layout, BytesAsSaved(state, chosen),
-                                                request.scale);
+    const QByteArray png =
+        request.preview.isEmpty()
+            ? QByteArray()
+            : TitleScreenPng(state.layout, BytesAsSaved(state, chosen), request.scale);
     const QByteArray patch = changes && !request.patch.isEmpty()
                                  ? MakeIpsPatch(plan->before, plan->after)
                                  : QByteArray();
@@ -505,8 +505,8 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                                          : QStringLiteral("Only one FILE can be given.")};
     for (const QCommandLineOption& single : {patch, preview, scale}) {
         if (parser.values(single).size() > 1)
-            throw UsageError{QStringLiteral("--%1 can be given only once.")
-                                 .arg(single.names().constFirst())};
+            throw UsageError{
+                QStringLiteral("--%1 can be given only once.").arg(single.names().constFirst())};
     }
     if (request.show && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
                          parser.isSet(scale) || request.save))
@@ -541,8 +541,8 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     if (request.patch == StandardStream && request.preview == StandardStream)
         throw UsageError{QStringLiteral("--patch and --preview cannot both go to standard "
                                         "output.")};
-    if (!request.patch.isEmpty() && !request.preview.isEmpty() &&
-        request.patch != StandardStream && SameTarget(request.patch, request.preview))
+    if (!request.patch.isEmpty() && !request.preview.isEmpty() && request.patch != StandardStream &&
+        SameTarget(request.patch, request.preview))
         throw UsageError{QStringLiteral("--patch and --preview both name \"%1\"; each needs a "
                                         "file of its own.")
                              .arg(QDir::toNativeSeparators(request.patch))};

@@ -447,8 +447,9 @@ void TestCommandLine::errors_data()
     QTest::newRow("a patch of nothing")
         << QStringList{QStringLiteral("--patch"), QStringLiteral("@out.ips"), red} << 2
         << QStringLiteral("--patch and --force go with --set or --randomise.");
-    QTest::newRow("a scale alone") << QStringList{QStringLiteral("--scale"), QStringLiteral("3"), red}
-                                   << 2 << QStringLiteral("--save and --scale go with --preview.");
+    QTest::newRow("a scale alone")
+        << QStringList{QStringLiteral("--scale"), QStringLiteral("3"), red} << 2
+        << QStringLiteral("--save and --scale go with --preview.");
     QTest::newRow("a save alone") << QStringList{QStringLiteral("--save"), red} << 2
                                   << QStringLiteral("--save and --scale go with --preview.");
     QTest::newRow("a position without a species")
@@ -458,26 +459,33 @@ void TestCommandLine::errors_data()
         << QStringList{QStringLiteral("--set"), QStringLiteral("3= "), red} << 2
         << QStringLiteral("'3= ' needs a species after '=', as in 3=Mew.");
     const QStringList setsOne{QStringLiteral("--set"), QStringLiteral("1=Mew"), red};
-    QTest::newRow("two previews")
-        << QStringList{QStringLiteral("--preview"), QStringLiteral("@a.png"),
-                       QStringLiteral("--preview"), QStringLiteral("@b.png")} +
-               setsOne
-        << 2 << QStringLiteral("--preview can be given only once.");
-    QTest::newRow("two scales")
-        << QStringList{QStringLiteral("--preview"), QStringLiteral("@a.png"),
-                       QStringLiteral("--scale"), QStringLiteral("2"), QStringLiteral("--scale"),
-                       QStringLiteral("3")} +
-               setsOne
-        << 2 << QStringLiteral("--scale can be given only once.");
-    QTest::newRow("two patches")
-        << QStringList{QStringLiteral("--patch=@a.ips"), QStringLiteral("--patch=@b.ips")} +
-               setsOne
-        << 2 << QStringLiteral("--patch can be given only once.");
+    QTest::newRow("two previews") << QStringList{QStringLiteral("--preview"),
+                                                 QStringLiteral("@a.png"),
+                                                 QStringLiteral("--preview"),
+                                                 QStringLiteral("@b.png")} +
+                                         setsOne
+                                  << 2 << QStringLiteral("--preview can be given only once.");
+    QTest::newRow("two scales") << QStringList{QStringLiteral("--preview"),
+                                               QStringLiteral("@a.png"),
+                                               QStringLiteral("--scale"),
+                                               QStringLiteral("2"),
+                                               QStringLiteral("--scale"),
+                                               QStringLiteral("3")} +
+                                       setsOne
+                                << 2 << QStringLiteral("--scale can be given only once.");
+    QTest::newRow("two patches") << QStringList{QStringLiteral("--patch=@a.ips"),
+                                                QStringLiteral("--patch=@b.ips")} +
+                                        setsOne
+                                 << 2 << QStringLiteral("--patch can be given only once.");
     for (const QString& same : {QStringLiteral("@same.out"), QStringLiteral("@./same.out")})
         QTest::addRow("preview and patch as %s", qPrintable(same))
-            << QStringList{QStringLiteral("--set"), QStringLiteral("1=Mew"),
-                           QStringLiteral("--preview"), QStringLiteral("@same.out"),
-                           QStringLiteral("--patch"), same, red}
+            << QStringList{QStringLiteral("--set"),
+                           QStringLiteral("1=Mew"),
+                           QStringLiteral("--preview"),
+                           QStringLiteral("@same.out"),
+                           QStringLiteral("--patch"),
+                           same,
+                           red}
             << 2 << QStringLiteral("--patch and --preview both name \"");
 }
 
@@ -1043,9 +1051,9 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     const QString picture = m_dir->filePath(QStringLiteral("pv.png"));
-    const QStringList arguments{QStringLiteral("--set"), QStringLiteral("first=pikachu"),
-                                QStringLiteral("--preview"), picture, QStringLiteral("--save"),
-                                image};
+    const QStringList arguments{QStringLiteral("--set"),     QStringLiteral("first=pikachu"),
+                                QStringLiteral("--preview"), picture,
+                                QStringLiteral("--save"),    image};
 
     // A picture that cannot be made: the image is not saved.
     QStringList missing = arguments;
@@ -1057,12 +1065,10 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
 
     // An image this user may not write: the picture is not written either.
     if (::getuid() == 0) {
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner |
-                                                         QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner |
-                                                         QFileDevice::ReadOther |
-                                                         QFileDevice::WriteOther |
-                                                         QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(m_dir->path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther));
         run = Rotalyn(arguments, {}, [] {
             const passwd* nobody = ::getpwnam("nobody");
             if (!nobody || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
@@ -1090,10 +1096,10 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
     QCOMPARE(ReadWholeFile(image), bytes);
 
     // A picture on a closed standard output fails, and saves nothing.
-    run = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"),
-                   QStringLiteral("--preview"), QStringLiteral("-"), QStringLiteral("--save"),
-                   image},
-                  {}, [] { ::close(STDOUT_FILENO); });
+    run =
+        Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"),
+                 QStringLiteral("--preview"), QStringLiteral("-"), QStringLiteral("--save"), image},
+                {}, [] { ::close(STDOUT_FILENO); });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.startsWith(QStringLiteral("rotalyn: Unable to write to standard output")),
              qPrintable(run.err));

@@ -521,8 +521,7 @@ void TestFaults::changeWhileABoxIsOpenIsKept_data()
     QTest::newRow("File changed, No") << false << false << QStringList{changed};
     QTest::newRow("File changed, Yes") << false << true << QStringList{changed, changed, saved};
     QTest::newRow("Warning, No") << true << false << QStringList{warning};
-    QTest::newRow("Warning, Yes") << true << true
-                                  << QStringList{warning, changed, warning, saved};
+    QTest::newRow("Warning, Yes") << true << true << QStringList{warning, changed, warning, saved};
 }
 
 void TestFaults::changeWhileABoxIsOpenIsKept()

@@ -119,8 +119,9 @@ void TestRandomDraw::firstPressAsARecord()
     // Where the first species has no known place, it is drawn but never given; the next
     // press is the second all the same.
     RandomGenerator unknownFirst;
-    const TitleScreenRecord withoutFirst =
-        DrawnRecord(unknownFirst, RecordPlaces{.start = std::nullopt, .optionStart = std::nullopt, .rotation = 0x4590});
+    const TitleScreenRecord withoutFirst = DrawnRecord(
+        unknownFirst,
+        RecordPlaces{.start = std::nullopt, .optionStart = std::nullopt, .rotation = 0x4590});
     QCOMPARE(withoutFirst[Entry::First()], std::nullopt);
     QCOMPARE(withoutFirst[Entry::Rotation(1)], std::optional<DisplayIndex>(82));
     QCOMPARE(DrawnRecord(unknownFirst, UsualRecordPlaces())[Entry::Rotation(1)],
