@@ -272,10 +272,11 @@ void ListSpecies(QTextStream& out, const SpeciesNames& names)
 int Edit(Request request, QTextStream& out, QTextStream& err)
 {
     // A file larger than a cartridge is refused before it is read.
-    if (const qint64 size = QFileInfo(request.file).size();
-        !request.preview.isEmpty() && size > LargestCartridge) {
-        err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
-        return Failed;
+    if (!request.preview.isEmpty()) {
+        if (const qint64 size = QFileInfo(request.file).size(); size > LargestCartridge) {
+            err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
+            return Failed;
+        }
     }
     RomState state;
     QString refusal;
@@ -386,14 +387,9 @@ int Edit(Request request, QTextStream& out, QTextStream& err)
 // where either is still to be made.
 bool SameTarget(const QString& first, const QString& second)
 {
-    if (Platform::SameFile(first, second))
-        return true;
-    const auto place = [](const QString& path) {
-        const QFileInfo info(path);
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
-    };
-    return place(first).compare(place(second), Platform::FileNameCase()) == 0;
+    return Platform::SameFile(first, second) ||
+           CleanAbsolutePath(first).compare(CleanAbsolutePath(second), Platform::FileNameCase()) ==
+               0;
 }
 
 Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,

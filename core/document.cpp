@@ -17,15 +17,6 @@ std::optional<std::uint8_t> ByteAt(const QByteArray& content, std::optional<std:
     return static_cast<std::uint8_t>(content[qsizetype(*offset)]);
 }
 
-// Absolute, with the folder's links and dots resolved; the file keeps the name it was given,
-// so that a save through a symbolic link writes where the link points.
-QString CleanAbsolutePath(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-}
-
 // Whether another program changed a place of the entry to other than the user's choice.
 bool ChangedOutside(const QByteArray& read, const QByteArray& now, const RecordPlaces& places,
                     Entry entry, std::uint8_t choice)
@@ -38,6 +29,13 @@ bool ChangedOutside(const QByteArray& read, const QByteArray& now, const RecordP
 }
 
 } // namespace
+
+QString CleanAbsolutePath(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
 
 GameVersion ReadGameVersion(const RomImage& image)
 {

@@ -57,6 +57,10 @@ struct RomState {
     bool firstSpeciesByOption() const { return firstSpeciesKnown() && layout.record->optionStart; }
 };
 
+// Absolute, with the folder's links and dots resolved; the file keeps the name it was given,
+// so that a save through a symbolic link writes where the link points.
+QString CleanAbsolutePath(const QString& fileName);
+
 // Reads the whole file and tells its version. A Red or Blue image becomes the state's
 // image; an unrecognised file discards the state's image, and says why in refusal where one
 // is given. A file that cannot be read throws RotalynError and leaves the state as it was.

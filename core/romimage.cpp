@@ -68,34 +68,33 @@ void RomImage::LoadRomImage(const QString& fileName)
 bool RomImage::SaveRomImage(const QString& fileName,
                             const std::function<bool()>& fileAsExpected) const
 {
+    const auto changedMeanwhile = [&] { return fileAsExpected && !fileAsExpected(); };
+    const auto writeInPlaceUnlessChanged = [&] {
+        if (changedMeanwhile())
+            return false;
+        WriteInPlace(fileName);
+        return true;
+    };
     // QSaveFile would write beside a directory and then fail to rename over it.
     const QFileInfo target(fileName);
     if (target.exists() && !target.isFile())
         ThrowUnableToCreate(fileName, NotAFileReason(target.isDir()));
 
     // A new file would leave the other names of a hard-linked file with the old content.
-    if (Platform::LinkCount(fileName) > 1) {
-        if (fileAsExpected && !fileAsExpected())
-            return false;
-        WriteInPlace(fileName);
-        return true;
-    }
+    if (Platform::LinkCount(fileName) > 1)
+        return writeInPlaceUnlessChanged();
     const std::optional<Platform::KeptProperties> kept = Platform::PropertiesOf(fileName);
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         // A folder that takes no new file still lets a writable file be changed in place.
-        if (target.isFile() && !QFileInfo(target.absolutePath()).isWritable()) {
-            if (fileAsExpected && !fileAsExpected())
-                return false;
-            WriteInPlace(fileName);
-            return true;
-        }
+        if (target.isFile() && !QFileInfo(target.absolutePath()).isWritable())
+            return writeInPlaceUnlessChanged();
         ThrowUnableToCreate(fileName, file.errorString());
     }
 
     return CommitSaveFile(file, fileName, m_bytes, [&](QFileDevice& written) {
-        if (fileAsExpected && !fileAsExpected())
+        if (changedMeanwhile())
             return false;
         if (kept)
             Platform::GiveProperties(written, *kept);
