@@ -1,9 +1,11 @@
 #include "commandline.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextStream>
 
 #include "cartridge.h"
@@ -12,14 +14,8 @@
 #include "outputfile.h"
 #include "platform.h"
 #include "texts.h"
-#include "version.h"
-
-#ifdef ROTALYN_HAS_PREVIEW
-#include <QBuffer>
-#include <QImage>
-
 #include "titlescreenrun.h"
-#endif
+#include "version.h"
 
 namespace
 {
@@ -87,11 +83,6 @@ QString WindowOptionIn(const QStringList& arguments)
 }
 
 const QString Hint = QStringLiteral("Try 'rotalyn --help' for more information.");
-#ifdef ROTALYN_HAS_PREVIEW
-constexpr bool PreviewBuilt = true;
-#else
-constexpr bool PreviewBuilt = false;
-#endif
 const QString StandardStream = QStringLiteral("-");
 constexpr int Done = 0;
 constexpr int Failed = 1;
@@ -221,7 +212,6 @@ constexpr int MaxScale = 8;
 // The title screen as a PNG picture, each of the console's pixels a square of scale.
 QByteArray TitleScreenPng(const Layout& layout, const QByteArray& image, int scale)
 {
-#ifdef ROTALYN_HAS_PREVIEW
     const Preview::Screen screen = Preview::TitleScreenOf(layout, image);
     const QImage shown(reinterpret_cast<const uchar*>(screen.data()), Preview::ScreenWidth,
                        Preview::ScreenHeight, QImage::Format_RGB32);
@@ -231,12 +221,6 @@ QByteArray TitleScreenPng(const Layout& layout, const QByteArray& image, int sca
     shown.scaled(shown.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .save(&buffer, "PNG");
     return png;
-#else
-    Q_UNUSED(layout);
-    Q_UNUSED(image);
-    Q_UNUSED(scale);
-    throw RotalynError(Texts::NoPreviewInThisBuild());
-#endif
 }
 
 const QString StandardOutputFailed = QStringLiteral("Unable to write to standard output");
@@ -426,7 +410,7 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
         QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
                        "picture of 160 x 144 pixels, to OUT.png (- for standard output). FILE "
                        "is written only with --save or --patch.%1")
-            .arg(PreviewBuilt
+            .arg(Preview::InThisBuild()
                      ? QString()
                      : QStringLiteral(" Not in this build: ") + Texts::NoPreviewInThisBuild()),
         QStringLiteral("OUT.png"));

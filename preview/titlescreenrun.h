@@ -16,6 +16,10 @@
 namespace Preview
 {
 
+// Whether this build runs title screens: it was made with the emulation library. Without
+// it, every run below throws RotalynError saying so, and the front ends offer no preview.
+bool InThisBuild();
+
 inline constexpr int ScreenWidth = 160;
 inline constexpr int ScreenHeight = 144;
 // The console's frame rate: its clock over the cycles of one frame.

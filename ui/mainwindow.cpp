@@ -17,11 +17,10 @@
 #include "dialogs.h"
 #include "errorhandling.h"
 #include "pictures.h"
+#include "previewwindow.h"
 #include "speciespicture.h"
 #include "texts.h"
-#ifdef ROTALYN_HAS_PREVIEW
-#include "previewwindow.h"
-#endif
+#include "titlescreenrun.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
@@ -157,11 +156,9 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     ConnectCommand(ui->mnuQuit, &QAction::triggered, this, &TfrmMain::mnuQuitClick);
     ConnectCommand(ui->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::btnRandomClick);
-#ifdef ROTALYN_HAS_PREVIEW
     ConnectCommand(ui->mnuPreview, &QAction::triggered, this, &TfrmMain::mnuPreviewClick);
-#else
-    ui->mnuFile->removeAction(ui->mnuPreview);
-#endif
+    if (!Preview::InThisBuild())
+        ui->mnuFile->removeAction(ui->mnuPreview);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -525,8 +522,7 @@ void TfrmMain::mnuQuitClick()
 
 void TfrmMain::mnuPreviewClick()
 {
-#ifdef ROTALYN_HAS_PREVIEW
-    if (!m_state.romImage)
+    if (!m_state.romImage || !Preview::InThisBuild())
         return;
     if (!m_preview) {
         m_preview = new TfrmPreview(this);
@@ -547,18 +543,15 @@ void TfrmMain::mnuPreviewClick()
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
-#endif
 }
 
 void TfrmMain::ClosePreview()
 {
-#ifdef ROTALYN_HAS_PREVIEW
     // It would go on showing a file that is no longer open.
     if (m_preview) {
         m_preview->Stop();
         m_preview->close();
     }
-#endif
 }
 
 void TfrmMain::mnuAboutClick()
