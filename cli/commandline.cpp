@@ -10,6 +10,7 @@
 
 #include "cartridge.h"
 #include "document.h"
+#include "imagetexts.h"
 #include "ips.h"
 #include "outputfile.h"
 #include "platform.h"

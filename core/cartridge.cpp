@@ -31,3 +31,29 @@ bool HeaderChecksumIsRight(std::span<const std::uint8_t> image)
     return image.size() > std::size_t(HeaderChecksumOffset) &&
            HeaderChecksumOf(image) == image[std::size_t(HeaderChecksumOffset)];
 }
+
+GameVersion GameVersionOfLetter(std::uint8_t letter)
+{
+    switch (letter) {
+    case 'R':
+        return GameVersion::Red;
+    case 'B':
+        return GameVersion::Blue;
+    default:
+        return GameVersion::Unrecognised;
+    }
+}
+
+QString RomNameOf(GameVersion version)
+{
+    // Fixed texts.
+    switch (version) {
+    case GameVersion::Red:
+        return QStringLiteral("Pokémon Red");
+    case GameVersion::Blue:
+        return QStringLiteral("Pokémon Blue");
+    case GameVersion::Unrecognised:
+        break;
+    }
+    return {};
+}

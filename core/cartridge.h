@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include <QString>
+
 // The Game Boy cartridge as a file: where the console sees its banks, and its header.
 
 inline constexpr std::int64_t BankSize = 0x4000;
@@ -38,3 +40,14 @@ std::uint8_t HeaderChecksumOf(std::span<const std::uint8_t> image);
 // Whether the image carries its header checksum, as every real cartridge does. A hand-made
 // image, with no code to read, seldom has it right.
 bool HeaderChecksumIsRight(std::span<const std::uint8_t> image);
+
+// The game a cartridge holds, by the version letter in its header.
+enum class GameVersion { Red, Blue, Unrecognised };
+
+// The version letter: the ninth letter of the cartridge's title.
+inline constexpr std::int32_t VersionByteOffset = 0x13C;
+
+// Red for "R", Blue for "B"; any other letter is Unrecognised.
+GameVersion GameVersionOfLetter(std::uint8_t letter);
+// "Pokémon Red", "Pokémon Blue", or nothing.
+QString RomNameOf(GameVersion version);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "imagetexts.h"
 #include "texts.h"
 
 namespace
@@ -39,28 +40,7 @@ QString CleanAbsolutePath(const QString& fileName)
 
 GameVersion ReadGameVersion(const RomImage& image)
 {
-    switch (image.ReadByteAt(VersionByteOffset).value_or(0)) {
-    case 'R':
-        return GameVersion::Red;
-    case 'B':
-        return GameVersion::Blue;
-    default:
-        return GameVersion::Unrecognised;
-    }
-}
-
-QString RomNameOf(GameVersion version)
-{
-    // Fixed texts.
-    switch (version) {
-    case GameVersion::Red:
-        return QStringLiteral("Pokémon Red");
-    case GameVersion::Blue:
-        return QStringLiteral("Pokémon Blue");
-    case GameVersion::Unrecognised:
-        break;
-    }
-    return {};
+    return GameVersionOfLetter(image.ReadByteAt(VersionByteOffset).value_or(0));
 }
 
 GameVersion EditableVersion(const RomImage& image, const Layout& layout)

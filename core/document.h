@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "cartridge.h"
 #include "error.h"
 #include "layout.h"
 #include "randomdraw.h"
@@ -17,14 +18,7 @@
 // the command line. A front end only turns the questions below into boxes or flags, and
 // the errors into text.
 
-enum class GameVersion { Red, Blue, Unrecognised };
-
-// The version letter: the ninth letter of the cartridge's title.
-inline constexpr std::int32_t VersionByteOffset = 0x13C;
-
 GameVersion ReadGameVersion(const RomImage& image);
-// "Pokémon Red", "Pokémon Blue", or nothing.
-QString RomNameOf(GameVersion version);
 
 // The version a front end can edit: Red or Blue, and a layout that says where the record
 // is. A real cartridge whose code does not tell is Unrecognised.

@@ -75,12 +75,6 @@ std::optional<TitleCode> FindTitleCode(std::span<const std::uint8_t> image)
 
 } // namespace
 
-std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image)
-{
-    const std::optional<TitleCode> code = FindTitleCode(image);
-    return code ? std::optional(code->places) : std::nullopt;
-}
-
 Layout FindLayout(std::span<const std::uint8_t> image)
 {
     Layout layout;

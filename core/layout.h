@@ -34,5 +34,4 @@ struct Layout {
     bool operator==(const Layout&) const = default;
 };
 
-std::optional<RecordPlaces> FindRecordPlaces(std::span<const std::uint8_t> image);
 Layout FindLayout(std::span<const std::uint8_t> image);

@@ -63,9 +63,10 @@ void CheckWritable(const QString& path)
     case Platform::FileKind::Stream:
         return;
     case Platform::FileKind::Directory:
-        ThrowUnableToCreate(path, QStringLiteral("Is a directory"));
+        ThrowUnableToCreate(path, Platform::NotAFileText(true));
     case Platform::FileKind::Other:
-        ThrowUnableToCreate(path, QStringLiteral("Not a regular file, FIFO or character device"));
+        ThrowUnableToCreate(path, Platform::NotAFileText(false) +
+                                      QStringLiteral(", FIFO or character device"));
     case Platform::FileKind::Regular:
         if (!info.isWritable())
             ThrowUnableToCreate(path, QStringLiteral("Permission denied"));

@@ -19,13 +19,6 @@ namespace
     throw RotalynError(Texts::UnableToOpen(fileName), reason);
 }
 
-// Why a path that exists cannot be read or replaced as a cartridge file, in the system's
-// manner.
-QString NotAFileReason(bool folder)
-{
-    return folder ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
-}
-
 void OpenRegularFileForReading(QFile& file, const QString& fileName)
 {
     QString reason;
@@ -78,7 +71,7 @@ bool RomImage::SaveRomImage(const QString& fileName,
     // QSaveFile would write beside a directory and then fail to rename over it.
     const QFileInfo target(fileName);
     if (target.exists() && !target.isFile())
-        ThrowUnableToCreate(fileName, NotAFileReason(target.isDir()));
+        ThrowUnableToCreate(fileName, Platform::NotAFileText(target.isDir()));
 
     // A new file would leave the other names of a hard-linked file with the old content.
     if (Platform::LinkCount(fileName) > 1)

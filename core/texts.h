@@ -4,10 +4,7 @@
 
 #include <QString>
 
-class RomImage;
 class Entry;
-struct Layout;
-class SpeciesNames;
 
 // What the program tells its users, in the window and on the command line alike. Texts
 // marked fixed are the program's words since its first release, quoted by its users and
@@ -28,17 +25,15 @@ QString StreamReadError();
 QString StreamWriteError();
 QString RangeCheckError();
 
+// A path as the system writes it, in double quotes.
+QString QuotedPath(const QString& path);
 // A byte as 0x followed by two upper-case hex digits.
 QString HexByte(std::uint8_t byte);
 // A file offset in hex, as "0x4399".
 QString HexOffset(std::int64_t offset);
-// A species' name, or "the byte 0xNN" for a byte that names none.
-QString SpeciesOrByte(std::uint8_t byte, const SpeciesNames& names);
 // "1st Pokémon" or "Rotation entry K".
 QString EntryName(Entry entry);
 
-// Which check an image failed, after the fixed lines; for a user who needs more.
-QString WhyUnrecognised(const RomImage& image);
 QString TooShortToSave(std::int64_t size, std::int64_t needed);
 // Where the first species cannot be read from the image's code.
 QString FirstSpeciesUnknown();
@@ -49,21 +44,13 @@ QString TitleScreenUnknown();
 QString NoPreviewInThisBuild();
 // The command line's options that need no display and open no window.
 QString HeadlessOptions();
-// Why the title screen of an image of this size and layout cannot be found.
-QString WhyNoTitleScreen(const Layout& layout, std::int64_t size);
 // A file larger than a cartridge can hold, which the preview does not run.
 QString TooLargeToPreview(std::int64_t size);
 
-// Why a save that makes the whole rotation list one species is stopped first.
-QString UniformRotationWarning(std::uint8_t byte, const SpeciesNames& names);
 // A file changed by another program that no longer takes the record where it was.
 QString NoLongerEditable(const QString& path);
 QString RecordMoved(const QString& path);
 
-// Where the record is, said plainly when it is not where the retail games keep it.
-QString DescribeRecordPlaces(const Layout& layout);
-// The rotation list's 16th entry, which is kept as the file holds it.
-QString DescribeKeptEntry(const RomImage& image, const Layout& layout, const SpeciesNames& names);
 // Where the image's own names of its species are shown.
 QString OwnSpeciesNames();
 

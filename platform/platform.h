@@ -85,6 +85,9 @@ bool PreloadLibrary(const QString& path, QString& reason);
 
 // The system's words for the last failed call, such as "Permission denied".
 QString LastErrorText();
+// Why a path that exists cannot be read or replaced as a file, in the system's manner: "Is a
+// directory" or "Not a regular file".
+QString NotAFileText(bool folder);
 
 // Why a new file could not take an old one's place, the system's words given.
 QString ReplaceFailedText(const QString& reason);

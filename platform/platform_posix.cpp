@@ -95,8 +95,7 @@ bool OpenRegularFileForReading(QFile& file, const QString& path, QString& reason
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? QStringLiteral("Is a directory")
-                                     : QStringLiteral("Not a regular file");
+        reason = NotAFileText(S_ISDIR(st.st_mode));
         ::close(fd);
         return false;
     }

@@ -160,9 +160,7 @@ bool OpenRegularFileForReading(QFile& file, const QString& path, QString& reason
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        reason = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                     ? QStringLiteral("Is a directory")
-                     : QStringLiteral("Not a regular file");
+        reason = NotAFileText(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
         ::CloseHandle(handle);
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "cartridge.h"
 #include "error.h"
+#include "imagetexts.h"
 #include "mgbalibrary.h"
 #include "texts.h"
 

@@ -1,12 +1,12 @@
-// Turns a PNG into the pixels the program draws, as it would decode them itself: a header of
-// four little-endian 32-bit words (the tag "RPX1", width, height, QImage format) and the
-// rows. Run by the build for the pictures needed before the main window's first frame.
+// Turns a PNG into the pixels the program draws, as it would decode them itself. Run by the
+// build for the pictures needed before the main window's first frame.
 #include <cstdio>
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QtEndian>
+
+#include "pixelfile.h"
 
 int main(int argc, char** argv)
 {
@@ -23,11 +23,7 @@ int main(int argc, char** argv)
     // The formats a raster pixmap keeps, so that showing the picture converts nothing.
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                             : QImage::Format_RGB32);
-    QByteArray bytes(16, '\0');
-    qToLittleEndian<quint32>(0x31585052, bytes.data()); // "RPX1"
-    qToLittleEndian<quint32>(quint32(image.width()), bytes.data() + 4);
-    qToLittleEndian<quint32>(quint32(image.height()), bytes.data() + 8);
-    qToLittleEndian<quint32>(quint32(image.format()), bytes.data() + 12);
+    QByteArray bytes = PixelFile::HeaderBytes({image.width(), image.height(), image.format()});
     for (int y = 0; y < image.height(); ++y)
         bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
     QFile out(QString::fromLocal8Bit(argv[2]));

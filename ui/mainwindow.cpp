@@ -16,6 +16,7 @@
 #include "cartridge.h"
 #include "dialogs.h"
 #include "errorhandling.h"
+#include "imagetexts.h"
 #include "pictures.h"
 #include "previewwindow.h"
 #include "speciespicture.h"

@@ -3,7 +3,8 @@
 #include <QIconEngine>
 #include <QImageReader>
 #include <QResource>
-#include <QtEndian>
+
+#include "pixelfile.h"
 
 namespace
 {
@@ -16,16 +17,13 @@ QPixmap StoredPixels(const QString& name)
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
     const QByteArray bytes = resource.uncompressedData();
-    if (bytes.size() < 16 || qFromLittleEndian<quint32>(bytes.constData()) != 0x31585052)
-        return {};
-    const int width = int(qFromLittleEndian<quint32>(bytes.constData() + 4));
-    const int height = int(qFromLittleEndian<quint32>(bytes.constData() + 8));
-    const auto format = QImage::Format(qFromLittleEndian<quint32>(bytes.constData() + 12));
-    if (bytes.size() != 16 + qsizetype(width) * height * 4)
+    const std::optional<PixelFile::Header> header = PixelFile::ReadHeader(bytes);
+    if (!header)
         return {};
     // The resource's bytes stay where they are for the program's whole run.
-    return QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(bytes.constData()) + 16, width,
-                                     height, width * 4, format));
+    return QPixmap::fromImage(
+        QImage(reinterpret_cast<const uchar*>(bytes.constData()) + PixelFile::HeaderSize,
+               header->width, header->height, header->width * 4, header->format));
 }
 
 // Otherwise Qt's own PNG reader, told the format: left to guess, Qt would load every image

@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "accessibility.h"
+#include "imagetexts.h"
 #include "texts.h"
 #include "titlescreenplayer.h"
 #include "ui_previewwindow.h"
