@@ -6,15 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "aboutwindow.h"
 #include "accessibility.h"
 #include "application.h"
-#include "dialogrecorder.h"
 #include "linklabel.h"
-#include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "namefixture.h"
 #include "pictureencoder.h"
 #include "romfixture.h"
@@ -98,7 +96,7 @@ bool HasMarkup(const QString& text)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -125,28 +123,15 @@ private:
     // The sixteen selectors with the names they must have, the 1st Pokémon first.
     QList<std::pair<QComboBox*, QString>> selectors() const
     {
-        QList<std::pair<QComboBox*, QString>> all{
-            {m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart")),
-             QStringLiteral("1st Pokémon")}};
+        QList<std::pair<QComboBox*, QString>> all{{start(), QStringLiteral("1st Pokémon")}};
         for (int k = 1; k <= EditedRotationEntries; ++k)
-            all.append({m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k)),
-                        QStringLiteral("Rotation entry %1 of 15").arg(k)});
+            all.append({rotation(k), QStringLiteral("Rotation entry %1 of 15").arg(k)});
         return all;
     }
-    QComboBox* rotation(int k) const
-    {
-        return m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k));
-    }
-    QLabel* rightPanel() const
-    {
-        return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
-    }
+    // Each image is red.gb, the file name the announcements tell.
     void open(const RomFixture& rom)
     {
-        const QString file = m_dir->filePath(QStringLiteral("red.gb"));
-        QVERIFY(rom.writeTo(file));
-        m_dialogs->nextFileName = file;
-        m_main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+        MainWindowFixture::open(write(QStringLiteral("red.gb"), rom));
     }
     // What a hover leaves behind: the picture tooltip, in markup.
     static void hover(QWidget* widget)
@@ -154,11 +139,6 @@ private:
         QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(widget, &event);
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<RomState> m_state;
-    std::unique_ptr<TfrmMain> m_main;
 };
 
 void TestAccessibility::initTestCase()
@@ -168,20 +148,12 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<DialogRecorder>();
-    m_state = std::make_unique<RomState>();
-    m_main = std::make_unique<TfrmMain>(*m_state);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    setUpWindow();
 }
 
 void TestAccessibility::cleanup()
 {
-    m_main.reset();
-    m_state.reset();
-    m_dialogs.reset();
-    m_dir.reset();
+    tearDownWindow();
 }
 
 void TestAccessibility::selectorsBeforeAnImage()
@@ -258,7 +230,7 @@ void TestAccessibility::selectorsAfterARefusedFile()
     RomFixture refused;
     refused.version = 'X';
     open(refused);
-    QCOMPARE(rightPanel()->text(), QStringLiteral("Invalid ROM"));
+    QCOMPARE(rightPanel(), QStringLiteral("Invalid ROM"));
     for (const auto& [selector, name] : selectors()) {
         QAccessibleInterface* iface = InterfaceOf(selector);
         QCOMPARE(iface->text(QAccessible::Name), name);
@@ -301,7 +273,7 @@ void TestAccessibility::picturesAreNamedImages()
 
 void TestAccessibility::statusPanelDescribesTheOpenFile()
 {
-    QAccessibleInterface* panel = InterfaceOf(rightPanel());
+    QAccessibleInterface* panel = InterfaceOf(rightPanelLabel());
     QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("No ROM Loaded"));
     QCOMPARE(panel->text(QAccessible::Description), QString());
 
@@ -310,7 +282,7 @@ void TestAccessibility::statusPanelDescribesTheOpenFile()
     open(rom);
     const QString file = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("red.gb")));
     // Some screen readers read a label's name alone: it holds what the description says.
-    QCOMPARE(rightPanel()->text(), QStringLiteral("Pokémon Red"));
+    QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
     QCOMPARE(panel->text(QAccessible::Name),
              QStringLiteral("Pokémon Red. Saves to %1. It holds no code that says where its title "
                             "screen data is; the data is read and written at the usual places. "
@@ -323,7 +295,7 @@ void TestAccessibility::statusPanelDescribesTheOpenFile()
                             "list's 16th entry, Charmander, is kept as the file holds it.")
                  .arg(file));
     // The tooltip itself is unchanged.
-    QVERIFY(rightPanel()->toolTip().startsWith(QLatin1String("<p ")));
+    QVERIFY(rightPanelLabel()->toolTip().startsWith(QLatin1String("<p ")));
 
     RomFixture refused;
     refused.version = 'X';
@@ -435,9 +407,9 @@ void TestAccessibility::namesAreTheImagesOwn()
     QCOMPARE(InterfaceOf(picture)->text(QAccessible::Name),
              QStringLiteral("Picture of the 1st Pokémon: Zobul0"));
     const QString told = QStringLiteral("Species names as this image writes them.");
-    QVERIFY2(InterfaceOf(rightPanel())->text(QAccessible::Description).endsWith(told),
-             qPrintable(InterfaceOf(rightPanel())->text(QAccessible::Description)));
-    QVERIFY(InterfaceOf(rightPanel())->text(QAccessible::Name).endsWith(told));
+    QVERIFY2(InterfaceOf(rightPanelLabel())->text(QAccessible::Description).endsWith(told),
+             qPrintable(InterfaceOf(rightPanelLabel())->text(QAccessible::Description)));
+    QVERIFY(InterfaceOf(rightPanelLabel())->text(QAccessible::Name).endsWith(told));
 
     m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->click();
     QCOMPARE(shows.messages.constLast(),
@@ -448,27 +420,27 @@ void TestAccessibility::namesAreTheImagesOwn()
     open(rom);
     QCOMPARE(shows.messages.constLast(),
              QStringLiteral("Pokémon Red opened from red.gb: Bulbasaur first."));
-    QVERIFY(!InterfaceOf(rightPanel())->text(QAccessible::Description).contains(told));
+    QVERIFY(!InterfaceOf(rightPanelLabel())->text(QAccessible::Description).contains(told));
 }
 
 void TestAccessibility::focusAlwaysHasAPlace()
 {
     // Before a file, every control is disabled: the right panel holds the focus.
     QApplication::setActiveWindow(m_main.get());
-    QCOMPARE(m_main->focusWidget(), rightPanel());
+    QCOMPARE(m_main->focusWidget(), rightPanelLabel());
 
     open(RomFixture{});
     auto* randomise = m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"));
     QCOMPARE(m_main->focusWidget(), randomise);
-    QCOMPARE(rightPanel()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(rightPanelLabel()->focusPolicy(), Qt::NoFocus);
 
     // A refused file disables the button that has the focus.
     randomise->setFocus();
     RomFixture refused;
     refused.version = 'X';
     open(refused);
-    QCOMPARE(m_main->focusWidget(), rightPanel());
-    QVERIFY(rightPanel()->hasFocus());
+    QCOMPARE(m_main->focusWidget(), rightPanelLabel());
+    QVERIFY(rightPanelLabel()->hasFocus());
 }
 
 void TestAccessibility::theWindowIsActiveAgainAfterABox()

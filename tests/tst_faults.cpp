@@ -1,5 +1,4 @@
 // Faults around a real window: each shows its message and loses nothing.
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
@@ -10,9 +9,8 @@
 #include <utility>
 
 #include "application.h"
-#include "dialogrecorder.h"
 #include "errorhandling.h"
-#include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "namefixture.h"
 #include "romfixture.h"
 
@@ -23,7 +21,7 @@
 #include <unistd.h>
 #endif
 
-class TestFaults : public QObject
+class TestFaults : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -57,35 +55,9 @@ private Q_SLOTS:
     void ownerThatCannotBeKeptIsNoError();
 
 private:
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString write(const QString& name, const RomFixture& rom) const
-    {
-        if (!rom.writeTo(path(name)))
-            qFatal("cannot write fixture");
-        return path(name);
-    }
-    void open(const QString& file)
-    {
-        m_dialogs->nextFileName = file;
-        m_main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-    }
-    void save()
-    {
-        auto* action = m_main->findChild<QAction*>(QStringLiteral("mnuSave"));
-        QVERIFY(action->isEnabled());
-        action->trigger();
-    }
     QString lastText() const
     {
         return m_dialogs->messages.isEmpty() ? QString() : m_dialogs->messages.constLast().text;
-    }
-    QString rightPanel() const
-    {
-        return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text();
-    }
-    QComboBox* rotation(int k) const
-    {
-        return m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke%1").arg(k));
     }
     // Another program writes bytes into the file.
     static void Overwrite(const QString& file, std::int64_t offset, std::uint8_t byte)
@@ -99,11 +71,6 @@ private:
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<RomState> m_state;
-    std::unique_ptr<TfrmMain> m_main;
 };
 
 void TestFaults::initTestCase()
@@ -113,19 +80,12 @@ void TestFaults::initTestCase()
 
 void TestFaults::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<DialogRecorder>();
-    m_state = std::make_unique<RomState>();
-    m_main = std::make_unique<TfrmMain>(*m_state);
-    m_main->show();
+    setUpWindow();
 }
 
 void TestFaults::cleanup()
 {
-    m_main.reset();
-    m_state.reset();
-    m_dialogs.reset();
-    m_dir.reset();
+    tearDownWindow();
 }
 
 void TestFaults::fileDeletedBeforeSaveIsCreatedAgain()
@@ -179,7 +139,7 @@ void TestFaults::diskFullMidSave()
     rom.size = 1024 * 1024;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
+    rotation(1)->setCurrentIndex(150);
 
     // A file size limit makes the disk "full" half-way through the new file.
     QVERIFY(WithFileSizeLimit(512 * 1024, [&] { save(); }));
@@ -208,7 +168,7 @@ void TestFaults::symbolicLinkKeepsBeingALink()
     if (!QFile::link(target, link))
         QSKIP("this file system has no symbolic links");
     open(link);
-    m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart"))->setCurrentIndex(150);
+    start()->setCurrentIndex(150);
     save();
     QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
     QVERIFY(QFileInfo(link).isSymLink());
@@ -252,8 +212,8 @@ void TestFaults::versionOnlyFile()
     open(file);
     QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
     QVERIFY(m_dialogs->messages.isEmpty());
-    QCOMPARE(m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart"))->currentIndex(), -1);
-    QCOMPARE(m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->currentIndex(), -1);
+    QCOMPARE(start()->currentIndex(), -1);
+    QCOMPARE(rotation(1)->currentIndex(), -1);
     save();
     QVERIFY(lastText().contains(QStringLiteral("too short")));
     QCOMPARE(ReadWholeFile(file), tiny.bytes());
@@ -264,7 +224,7 @@ void TestFaults::changedFileTakesChoicesOnYes()
 {
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     open(file);
-    m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
+    rotation(1)->setCurrentIndex(150);
 
     // Another program changes a byte elsewhere and the start byte to one of no species.
     RomFixture rebuilt;
@@ -304,7 +264,7 @@ void TestFaults::changedFileIsLeftOnNo()
 {
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     open(file);
-    m_main->findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
+    rotation(1)->setCurrentIndex(150);
     const RomFixture rebuilt = RomFixture().withAllRecordBytes(0x01);
     QVERIFY(rebuilt.writeTo(file));
 
@@ -583,9 +543,8 @@ void TestFaults::mergeShowsTheNamesTheFileNowHolds()
     QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Zocha3"));
     QCOMPARE(rotation(2)->currentText(), QStringLiteral("Zomew150"));
-    QVERIFY(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))
-                ->toolTip()
-                .contains(QStringLiteral("Species names as this image writes them.")));
+    QVERIFY(rightPanelLabel()->toolTip().contains(
+        QStringLiteral("Species names as this image writes them.")));
 }
 
 void TestFaults::ownerModeAndHardLinksAreKept()

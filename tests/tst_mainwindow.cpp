@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -21,9 +20,9 @@
 
 #include "aboutwindow.h"
 #include "application.h"
-#include "dialogrecorder.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "namefixture.h"
 #include "pictureencoder.h"
 #include "pictures.h"
@@ -69,7 +68,7 @@ struct PicturedRom {
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -119,53 +118,16 @@ private Q_SLOTS:
     void listsShowTheImagesNames();
 
 private:
-    QComboBox* selector(const QString& name) const { return m_main->findChild<QComboBox*>(name); }
-    QComboBox* rotation(int k) const { return selector(RotationName(k)); }
-    QComboBox* start() const { return selector(QStringLiteral("cmbPokeStart")); }
-    QAction* action(const char* name) const
-    {
-        return m_main->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    QString rightPanel() const
-    {
-        return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text();
-    }
     QString leftPanel() const
     {
         return m_main->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
     }
-    QString path(const QString& name) const { return m_dir->filePath(name); }
     // The tooltip a selector shows when the pointer rests on it.
     QString toolTip(QComboBox* selector) const
     {
         QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), selector->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(selector, &event);
         return selector->toolTip();
-    }
-    QString write(const QString& name, const RomFixture& rom) const
-    {
-        const QString file = path(name);
-        if (!rom.writeTo(file))
-            qFatal("cannot write fixture");
-        return file;
-    }
-    void open(const QString& file)
-    {
-        m_dialogs->nextFileName = file;
-        QVERIFY(action("mnuOpen")->isEnabled());
-        action("mnuOpen")->trigger();
-    }
-    void save()
-    {
-        QVERIFY(action("mnuSave")->isEnabled());
-        action("mnuSave")->trigger();
-    }
-    QStringList shownNames() const
-    {
-        QStringList names{start()->currentText()};
-        for (int k = 1; k <= EditedRotationEntries; ++k)
-            names << rotation(k)->currentText();
-        return names;
     }
     void verifyEditing(bool enabled) const
     {
@@ -200,10 +162,6 @@ private:
         return dropEvent.isAccepted();
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<RomState> m_state;
-    std::unique_ptr<TfrmMain> m_main;
     std::unique_ptr<TfrmAbout> m_about;
 };
 
@@ -214,23 +172,15 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<DialogRecorder>();
-    m_state = std::make_unique<RomState>();
-    m_main = std::make_unique<TfrmMain>(*m_state);
+    setUpWindow();
     m_about = std::make_unique<TfrmAbout>();
     m_main->SetAboutWindow(m_about.get());
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
 void TestMainWindow::cleanup()
 {
-    m_main.reset();
+    tearDownWindow();
     m_about.reset();
-    m_state.reset();
-    m_dialogs.reset();
-    m_dir.reset();
 }
 
 void TestMainWindow::startUpState()
@@ -948,7 +898,7 @@ void TestMainWindow::rightPanelTellsFileAndKeptEntry()
 {
     QFETCH(std::uint8_t, kept);
     QFETCH(QString, entry);
-    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    auto* panel = rightPanelLabel();
     QVERIFY(panel->toolTip().isEmpty());
     RomFixture rom;
     rom.kept = kept;
@@ -1054,7 +1004,7 @@ void TestMainWindow::movedRecordIsEditedWhereTheCodeReadsIt()
     QCOMPARE(shownNames().constFirst(), QStringLiteral("Squirtle"));
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
     QCOMPARE(rotation(15)->currentText(), QStringLiteral("Ditto"));
-    const QString tip = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->toolTip();
+    const QString tip = rightPanelLabel()->toolTip();
     QVERIFY2(tip.contains(QStringLiteral("elsewhere than the retail games")), qPrintable(tip));
     QVERIFY2(tip.contains(QStringLiteral("16th entry, Magikarp")), qPrintable(tip));
 
@@ -1084,7 +1034,7 @@ void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
     QVERIFY(toolTip(start()).contains(QStringLiteral("Squirtle")));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(start());
     QCOMPARE(reader->text(QAccessible::Description), said);
-    const QString tip = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->toolTip();
+    const QString tip = rightPanelLabel()->toolTip();
     QVERIFY2(tip.contains(QStringLiteral("0xB40CC")) && tip.contains(QStringLiteral("0xB40D0")),
              qPrintable(tip));
 
@@ -1157,7 +1107,7 @@ void TestMainWindow::longPathKeepsTheFileNameInSight()
     const QString file = folder + QStringLiteral("/the-file-name.gb");
     QVERIFY(RomFixture().writeTo(file));
     open(file);
-    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    auto* panel = rightPanelLabel();
     QTextDocument tip;
     tip.setHtml(panel->toolTip());
     const QString text = tip.toPlainText();
@@ -1191,7 +1141,7 @@ void TestMainWindow::listsShowTheImagesNames()
                           QStringLiteral("Zocha3")}));
     QVERIFY(toolTip(rotation(2)).contains(QStringLiteral("Zocha3")));
     QCOMPARE(toolTip(rotation(1)), QStringLiteral("Zocat9"));
-    auto* panel = m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    auto* panel = rightPanelLabel();
     QVERIFY2(panel->toolTip().contains(QStringLiteral("16th entry, Zocha3, is kept")),
              qPrintable(panel->toolTip()));
     QVERIFY(panel->toolTip().contains(QStringLiteral("Species names as this image writes them.")));

@@ -15,10 +15,9 @@
 #include <QTest>
 
 #include "application.h"
-#include "dialogrecorder.h"
 #include "gamescreen.h"
 #include "gbprogram.h"
-#include "mainwindow.h"
+#include "mainwindowfixture.h"
 #include "previewwindow.h"
 #include "texts.h"
 
@@ -43,7 +42,7 @@ constexpr int ScreenHeight = 900;
 
 } // namespace
 
-class TestPreviewWindow : public QObject
+class TestPreviewWindow : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -64,18 +63,13 @@ private Q_SLOTS:
     void aFileLargerThanACartridgeIsRefusedAtOnce();
 
 private:
-    QAction* preview() const { return m_main->findChild<QAction*>(QStringLiteral("mnuPreview")); }
+    QAction* preview() const { return action("mnuPreview"); }
     TfrmPreview* window() const { return m_main->findChild<TfrmPreview*>(); }
     void open(const GameBoyProgram& program, const QString& name = QStringLiteral("test.gb"),
               const QString& panel = QStringLiteral("Pokémon Red"))
     {
-        const QString file = m_dir->filePath(name);
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(program.bytes()) == program.size);
-        out.close();
-        m_dialogs->nextFileName = file;
-        m_main->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-        QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), panel);
+        MainWindowFixture::open(write(name, program.bytes()));
+        QCOMPARE(rightPanel(), panel);
     }
     int shownBars() const
     {
@@ -85,11 +79,6 @@ private:
     {
         return window()->findChild<QLabel*>(QStringLiteral("lblStatus"))->text();
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<RomState> m_state;
-    std::unique_ptr<TfrmMain> m_main;
 };
 
 void TestPreviewWindow::initTestCase()
@@ -99,19 +88,12 @@ void TestPreviewWindow::initTestCase()
 
 void TestPreviewWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = std::make_unique<DialogRecorder>();
-    m_state = std::make_unique<RomState>();
-    m_main = std::make_unique<TfrmMain>(*m_state);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    setUpWindow();
 }
 
 void TestPreviewWindow::cleanup()
 {
-    m_main.reset();
-    m_state.reset();
-    m_dialogs.reset();
+    tearDownWindow();
 }
 
 void TestPreviewWindow::offeredOnlyWithAFile()
@@ -136,13 +118,13 @@ void TestPreviewWindow::showsTheChoicesAndFollowsThemWhenOpenedAgain()
     QVERIFY2(status().contains(QStringLiteral("with Mew first")), qPrintable(status()));
 
     // A list changed, not saved: the game runs it all the same, and the file keeps its own.
-    auto* first = m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart"));
+    auto* first = start();
     first->setCurrentIndex(24); // Pikachu
     preview()->trigger();
     QTRY_COMPARE(shownBars(), 0x54);
     QVERIFY2(status().contains(QStringLiteral("with Pikachu first")), qPrintable(status()));
     QCOMPARE(m_main->findChildren<TfrmPreview*>().size(), 1);
-    QFile file(m_dir->filePath(QStringLiteral("test.gb")));
+    QFile file(path(QStringLiteral("test.gb")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), GameBoyProgram().bytes());
 }
@@ -212,7 +194,7 @@ void TestPreviewWindow::escapeClosesAndF5PlaysAgain()
     QVERIFY(QTest::qWaitForWindowActive(window()));
 
     // F5 in the preview runs the game again, with the lists as they are.
-    m_main->findChild<QComboBox*>(QStringLiteral("cmbPokeStart"))->setCurrentIndex(24); // Pikachu
+    start()->setCurrentIndex(24); // Pikachu
     QTest::keyClick(window(), Qt::Key_F5);
     QTRY_COMPARE(shownBars(), 0x54);
     QVERIFY(window()->isVisible());
