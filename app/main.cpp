@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "commandline.h"
+#include "frontendchoice.h"
 #include "platform.h"
 
 int main(int argc, char** argv)
@@ -34,5 +35,5 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     Platform::UseStandardStreams(out, err);
-    return RunCommandLine(app.arguments(), out, err);
+    return RunCommandLine(app.arguments(), out, err, WindowOptionIn(app.arguments()));
 }

@@ -24,68 +24,6 @@
 namespace
 {
 
-// Qt's own options for a window, which the window's application object takes: those
-// followed by a value, and the others.
-const QStringList QtValueOptions{
-    QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
-    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-    QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
-    QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
-    QStringLiteral("session"),       QStringLiteral("display"),
-    QStringLiteral("geometry"),      QStringLiteral("title"),
-    QStringLiteral("name"),          QStringLiteral("style"),
-    QStringLiteral("stylesheet"),
-};
-const QStringList QtFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                          QStringLiteral("nograb"), QStringLiteral("dograb"),
-                          QStringLiteral("sync")};
-
-// The name of one of Qt's window options ("platform" for -platform, --platform or
-// -platform=x); an empty string for any other argument.
-QString QtWindowOption(const QString& argument)
-{
-    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
-        return {};
-    const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
-                             .section(QLatin1Char('='), 0, 0);
-    return QtValueOptions.contains(name) || QtFlags.contains(name) ? name : QString();
-}
-
-// The arguments that are neither Qt's window options nor their values; nothing where an
-// argument is an option of ours.
-std::optional<QStringList> WindowArguments(const QStringList& arguments)
-{
-    QStringList files;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--")) {
-            files += arguments.mid(i + 1);
-            break;
-        }
-        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-            files << argument;
-            continue;
-        }
-        const QString option = QtWindowOption(argument);
-        if (option.isEmpty())
-            return std::nullopt;
-        if (QtValueOptions.contains(option) && !argument.contains(QLatin1Char('=')))
-            ++i;
-    }
-    return files;
-}
-
-// The first of Qt's window options among the arguments, as given; an empty string where
-// there is none.
-QString WindowOptionIn(const QStringList& arguments)
-{
-    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QLatin1String("--"); ++i) {
-        if (!QtWindowOption(arguments[i]).isEmpty())
-            return arguments[i].section(QLatin1Char('='), 0, 0);
-    }
-    return {};
-}
-
 const QString Hint = QStringLiteral("Try 'rotalyn --help' for more information.");
 #ifdef ROTALYN_HAS_PREVIEW
 constexpr bool PreviewBuilt = true;
@@ -392,8 +330,8 @@ bool SameTarget(const QString& first, const QString& second)
                0;
 }
 
-Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& answered,
-              QTextStream& out)
+Request Parse(const QStringList& arguments, const QString& windowOption, QCommandLineParser& parser,
+              bool& answered, QTextStream& out)
 {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
@@ -451,10 +389,10 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
                                  QStringLiteral("The cartridge image (.gb or .gbc)."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
 
-    if (const QString option = WindowOptionIn(arguments); !option.isEmpty())
+    if (!windowOption.isEmpty())
         throw UsageError{QStringLiteral("'%1' is an option of the window; the command line's "
                                         "options (%2) open no window and do not take it.")
-                             .arg(option, Texts::HeadlessOptions())};
+                             .arg(windowOption, Texts::HeadlessOptions())};
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
     answered = true;
@@ -545,29 +483,13 @@ Request Parse(const QStringList& arguments, QCommandLineParser& parser, bool& an
     return request;
 }
 
-} // namespace
-
-bool WantsCommandLine(const QStringList& arguments)
-{
-    const std::optional<QStringList> files = WindowArguments(arguments);
-    return !files || files->size() > 1;
-}
-
-QString WindowFile(const QStringList& arguments)
-{
-    const std::optional<QStringList> files = WindowArguments(arguments);
-    return files && files->size() == 1 ? files->constFirst() : QString();
-}
-
-namespace
-{
-
-int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int Run(const QStringList& arguments, const QString& windowOption, QTextStream& out,
+        QTextStream& err)
 {
     try {
         QCommandLineParser parser;
         bool answered = false;
-        const Request request = Parse(arguments, parser, answered, out);
+        const Request request = Parse(arguments, windowOption, parser, answered, out);
         return answered ? Done : Edit(request, out, err);
     } catch (const UsageError& usage) {
         err << "rotalyn: " << usage.message << '\n' << Hint << '\n';
@@ -580,9 +502,10 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
 } // namespace
 
-int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                   const QString& windowOption)
 {
-    const int status = Run(arguments, out, err);
+    const int status = Run(arguments, windowOption, out, err);
     // What could not be printed was not done, as far as a script can tell.
     if (const std::optional<QString> failure = status == Done ? FlushFailure(out) : std::nullopt) {
         err << "rotalyn: " << StandardOutputFailed;
