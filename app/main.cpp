@@ -5,6 +5,7 @@
 
 #include "application.h"
 #include "commandline.h"
+#include "displaycheck.h"
 #include "frontendchoice.h"
 #include "platform.h"
 
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
     }
 #else
     if (!WantsCommandLine(arguments))
-        return RunProgram(argc, argv, {}, WindowFile(arguments));
+        return RunProgram(argc, argv, {}, WindowFile(arguments),
+                          {.begin = &BeginDisplayCheck, .end = &EndDisplayCheck});
 #endif
 
     // Headless: no display is needed or touched.
