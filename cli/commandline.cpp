@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <variant>
+
 #include "cartridge.h"
 #include "document.h"
 #include "ips.h"
@@ -140,9 +142,11 @@ void Show(const RomState& state, QTextStream& out)
         << " (kept)\n";
 }
 
+enum class Command { Edit, Show, ListSpecies };
+
+// A command and all it needs, as the arguments give it.
 struct Request {
-    bool show = false;
-    bool listSpecies = false;
+    Command command = Command::Edit;
     bool randomise = false;
     bool force = false;
     std::vector<Setting> settings;
@@ -151,7 +155,13 @@ struct Request {
     int scale = 1;
     // With --preview the image is written only where this asks for it.
     bool save = false;
+    // Empty only where --list-species lists the usual names.
     QString file;
+};
+
+// What the arguments alone answer: the help and the version.
+struct Answer {
+    QString text;
 };
 
 constexpr int MaxScale = 8;
@@ -207,41 +217,9 @@ void ListSpecies(QTextStream& out, const SpeciesNames& names)
         out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << names.Of(index) << '\n';
 }
 
-int Edit(Request request, QTextStream& out, QTextStream& err)
+// Sets the request's choices in an opened image, and writes what it asks for.
+int Edit(RomState& state, const Request& request, QTextStream& out, QTextStream& err)
 {
-    // A file larger than a cartridge is refused before it is read.
-    if (!request.preview.isEmpty()) {
-        if (const qint64 size = QFileInfo(request.file).size(); size > LargestCartridge) {
-            err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
-            return Failed;
-        }
-    }
-    RomState state;
-    QString refusal;
-    GameVersion version = GameVersion::Unrecognised;
-    try {
-        version = OpenRom(state, request.file, &refusal);
-    } catch (const RotalynError&) {
-        // A name of no species is a wrong argument, whatever the file.
-        FindSpecies(request.settings, SpeciesNames(), err);
-        throw;
-    }
-    if (version == GameVersion::Unrecognised) {
-        FindSpecies(request.settings, SpeciesNames(), err);
-        err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine() << ' '
-            << refusal << '\n';
-        return Failed;
-    }
-    if (request.show) {
-        Show(state, out);
-        return Done;
-    }
-    if (request.listSpecies) {
-        ListSpecies(out, state.names);
-        return Done;
-    }
-    FindSpecies(request.settings, state.names, err);
-
     const RecordPlaces& places = *state.layout.record;
     TitleScreenRecord chosen = request.randomise ? DrawnRecord(state.generator, places)
                                                  : ReadTitleScreenRecord(*state.romImage, places);
@@ -257,6 +235,7 @@ int Edit(Request request, QTextStream& out, QTextStream& err)
     const bool writes = request.preview.isEmpty() || request.save || !request.patch.isEmpty();
     std::optional<SavePlan> plan;
     if (writes) {
+        QString refusal;
         plan = PlanSave(state, chosen);
         if (plan->changedOnDisk)
             refusal = ChangedWhileWorking(state.path);
@@ -321,6 +300,50 @@ int Edit(Request request, QTextStream& out, QTextStream& err)
     return Done;
 }
 
+// Opens the request's image and carries out its command.
+int Execute(Request request, QTextStream& out, QTextStream& err)
+{
+    if (request.command == Command::ListSpecies && request.file.isEmpty()) {
+        ListSpecies(out, SpeciesNames());
+        return Done;
+    }
+    // A file larger than a cartridge is refused before it is read.
+    if (!request.preview.isEmpty()) {
+        if (const qint64 size = QFileInfo(request.file).size(); size > LargestCartridge) {
+            err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
+            return Failed;
+        }
+    }
+    RomState state;
+    QString refusal;
+    GameVersion version = GameVersion::Unrecognised;
+    try {
+        version = OpenRom(state, request.file, &refusal);
+    } catch (const RotalynError&) {
+        // A name of no species is a wrong argument, whatever the file.
+        FindSpecies(request.settings, SpeciesNames(), err);
+        throw;
+    }
+    if (version == GameVersion::Unrecognised) {
+        FindSpecies(request.settings, SpeciesNames(), err);
+        err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine() << ' '
+            << refusal << '\n';
+        return Failed;
+    }
+    switch (request.command) {
+    case Command::Show:
+        Show(state, out);
+        return Done;
+    case Command::ListSpecies:
+        ListSpecies(out, state.names);
+        return Done;
+    case Command::Edit:
+        break;
+    }
+    FindSpecies(request.settings, state.names, err);
+    return Edit(state, request, out, err);
+}
+
 // Whether two output paths name one file: the same file where both exist, the same place
 // where either is still to be made.
 bool SameTarget(const QString& first, const QString& second)
@@ -330,9 +353,9 @@ bool SameTarget(const QString& first, const QString& second)
                0;
 }
 
-Request Parse(const QStringList& arguments, const QString& windowOption, QCommandLineParser& parser,
-              bool& answered, QTextStream& out)
+std::variant<Answer, Request> Parse(const QStringList& arguments, const QString& windowOption)
 {
+    QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -395,33 +418,22 @@ Request Parse(const QStringList& arguments, const QString& windowOption, QComman
                              .arg(windowOption, Texts::HeadlessOptions())};
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
-    answered = true;
-    if (parser.isSet(help)) {
-        out << parser.helpText();
-        return {};
-    }
-    if (parser.isSet(version)) {
-        out << "rotalyn " << ROTALYN_VERSION_PLAIN << '\n';
-        return {};
-    }
+    if (parser.isSet(help))
+        return Answer{parser.helpText()};
+    if (parser.isSet(version))
+        return Answer{QStringLiteral("rotalyn " ROTALYN_VERSION_PLAIN "\n")};
     if (parser.isSet(listSpecies)) {
         const QStringList files = parser.positionalArguments();
         if (parser.optionNames().size() > 1 || files.size() > 1)
             throw UsageError{
                 QStringLiteral("--list-species takes no other option, and one FILE at most.")};
-        if (files.isEmpty()) {
-            ListSpecies(out, SpeciesNames());
-            return {};
-        }
-        answered = false;
         Request request;
-        request.listSpecies = true;
-        request.file = files.constFirst();
+        request.command = Command::ListSpecies;
+        request.file = files.value(0);
         return request;
     }
-    answered = false;
 
-    Request request{.show = parser.isSet(show),
+    Request request{.command = parser.isSet(show) ? Command::Show : Command::Edit,
                     .randomise = parser.isSet(randomise),
                     .force = parser.isSet(force),
                     .settings = {},
@@ -442,12 +454,13 @@ Request Parse(const QStringList& arguments, const QString& windowOption, QComman
             throw UsageError{
                 QStringLiteral("--%1 can be given only once.").arg(single.names().constFirst())};
     }
-    if (request.show && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
-                         parser.isSet(scale) || request.save))
+    const bool shows = request.command == Command::Show;
+    if (shows && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
+                  parser.isSet(scale) || request.save))
         throw UsageError{QStringLiteral("--show takes no other option.")};
     if (!parser.isSet(preview) && (request.save || parser.isSet(scale)))
         throw UsageError{QStringLiteral("--save and --scale go with --preview.")};
-    if (!request.show && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
+    if (!shows && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
         throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
     if (request.save && parser.isSet(patch))
         throw UsageError{QStringLiteral("--save and --patch do not go together: --patch leaves "
@@ -487,10 +500,12 @@ int Run(const QStringList& arguments, const QString& windowOption, QTextStream& 
         QTextStream& err)
 {
     try {
-        QCommandLineParser parser;
-        bool answered = false;
-        const Request request = Parse(arguments, windowOption, parser, answered, out);
-        return answered ? Done : Edit(request, out, err);
+        std::variant<Answer, Request> parsed = Parse(arguments, windowOption);
+        if (const Answer* answer = std::get_if<Answer>(&parsed)) {
+            out << answer->text;
+            return Done;
+        }
+        return Execute(std::get<Request>(std::move(parsed)), out, err);
     } catch (const UsageError& usage) {
         err << "rotalyn: " << usage.message << '\n' << Hint << '\n';
         return Usage;
