@@ -5,6 +5,8 @@
 
 #include "application.h"
 #include "commandline.h"
+#include "displaycheck.h"
+#include "frontendchoice.h"
 #include "platform.h"
 
 int main(int argc, char** argv)
@@ -26,7 +28,8 @@ int main(int argc, char** argv)
     }
 #else
     if (!WantsCommandLine(arguments))
-        return RunProgram(argc, argv, {}, WindowFile(arguments));
+        return RunProgram(argc, argv, {}, WindowFile(arguments),
+                          {.begin = &BeginDisplayCheck, .end = &EndDisplayCheck});
 #endif
 
     // Headless: no display is needed or touched.
@@ -34,5 +37,5 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     Platform::UseStandardStreams(out, err);
-    return RunCommandLine(app.arguments(), out, err);
+    return RunCommandLine(app.arguments(), out, err, WindowOptionIn(app.arguments()));
 }

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "application.h"
-#include "commandline.h"
+#include "frontendchoice.h"
 #include "gbprogram.h"
 #include "ips.h"
 #include "namefixture.h"

@@ -1,12 +1,7 @@
 #include "application.h"
 
-#include <cstdlib>
-#include <utility>
-#include <vector>
-
 #include <QFont>
 #include <QIcon>
-#include <QTextStream>
 
 #include "aboutwindow.h"
 #include "accessibility.h"
@@ -14,58 +9,7 @@
 #include "mainwindow.h"
 #include "pictures.h"
 #include "rotalynstyle.h"
-#include "texts.h"
 #include "version.h"
-
-namespace
-{
-
-// While the application object is made, Qt reports a missing display as a fatal error and
-// aborts with advice meant for a broken installation. The user is told instead what
-// happened and what works without a display, and the process ends with status 1.
-struct HeldMessage {
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-QtMessageHandler g_laterHandler = nullptr;
-std::vector<HeldMessage> g_platformMessages;
-
-void StartUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        QTextStream err(stderr);
-        err << "rotalyn: The window cannot open: no display was found";
-        if (!g_platformMessages.empty())
-            err << " (" << g_platformMessages.front().text.trimmed() << ')';
-        err << ".\nThe options " << Texts::HeadlessOptions()
-            << " need no display; see 'rotalyn --help'.\n";
-        err.flush();
-        std::_Exit(1);
-    }
-    // Held back until it is known whether a display was found: they explain a failure.
-    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0) {
-        g_platformMessages.push_back({type, context.category, message});
-        return;
-    }
-    g_laterHandler(type, context, message);
-}
-
-void BeginStartUp()
-{
-    g_laterHandler = qInstallMessageHandler(&StartUpMessage);
-}
-
-void EndStartUp()
-{
-    qInstallMessageHandler(g_laterHandler);
-    for (const HeldMessage& held : std::exchange(g_platformMessages, {})) {
-        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
-        g_laterHandler(held.type, context, held.text);
-    }
-}
-
-} // namespace
 
 RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -98,12 +42,14 @@ void SetUpApplication(QApplication& app)
 }
 
 int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown,
-               const QString& file)
+               const QString& file, const StartUpWatch& startUp)
 {
     RomState state;
-    BeginStartUp();
+    if (startUp.begin)
+        startUp.begin();
     RotalynApplication app(argc, argv);
-    EndStartUp();
+    if (startUp.end)
+        startUp.end();
     SetUpApplication(app);
 
     TfrmMain frmMain(state);

@@ -1,0 +1,198 @@
+#include "arguments.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+#include "document.h"
+#include "platform.h"
+#include "texts.h"
+#include "titlescreenrun.h"
+#include "version.h"
+
+namespace CommandLine
+{
+
+namespace
+{
+
+constexpr int MaxScale = 8;
+
+// "first" or 1..15 as an entry of the record.
+Entry EntryNamed(const QString& name)
+{
+    if (name.compare(QLatin1String("first"), Qt::CaseInsensitive) == 0)
+        return Entry::First();
+    bool ok = false;
+    const int number = name.toInt(&ok);
+    if (!ok || number < 1 || number > EditedRotationEntries)
+        throw UsageError{QStringLiteral("'%1' is no position: use first, or 1 to 15.").arg(name)};
+    return Entry::Rotation(number);
+}
+
+// POSITION=SPECIES; the position is judged before any file is read.
+Setting ParseSetting(const QString& text)
+{
+    const QString position = text.section(QLatin1Char('='), 0, 0).trimmed();
+    const Entry entry = EntryNamed(position);
+    const QString name = text.section(QLatin1Char('='), 1);
+    if (name.trimmed().isEmpty())
+        throw UsageError{
+            QStringLiteral("'%1' needs a species after '=', as in %2=Mew.").arg(text, position)};
+    return {entry, name};
+}
+
+// Whether two output paths name one file: the same file where both exist, the same place
+// where either is still to be made.
+bool SameTarget(const QString& first, const QString& second)
+{
+    return Platform::SameFile(first, second) ||
+           CleanAbsolutePath(first).compare(CleanAbsolutePath(second), Platform::FileNameCase()) ==
+               0;
+}
+
+} // namespace
+
+std::variant<Answer, Request> Parse(const QStringList& arguments, const QString& windowOption)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QStringLiteral("Print the game, where the title screen data "
+                                                 "is, and its 16 entries, one a line."));
+    const QCommandLineOption set(
+        QStringLiteral("set"),
+        QStringLiteral("Set an entry: POSITION is first or 1 to 15; SPECIES a name (case, "
+                       "accents, spaces and punctuation ignored) or a byte such as 0x15. May be "
+                       "given again."),
+        QStringLiteral("POSITION=SPECIES"));
+    const QCommandLineOption randomise(
+        {QStringLiteral("randomise"), QStringLiteral("randomize")},
+        QStringLiteral("Set every entry as the window's first press of Randomise! does; --set "
+                       "then changes single entries."));
+    const QCommandLineOption patch(
+        QStringLiteral("patch"),
+        QStringLiteral("Write the changes as an IPS patch to OUT.ips (- for standard output) and "
+                       "leave FILE as it is."),
+        QStringLiteral("OUT.ips"));
+    const QCommandLineOption listSpecies(
+        QStringLiteral("list-species"),
+        QStringLiteral("List the species' bytes and names, one a line, and exit; with FILE, the "
+                       "names that image gives them."));
+    const QCommandLineOption preview(
+        QStringLiteral("preview"),
+        QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
+                       "picture of 160 x 144 pixels, to OUT.png (- for standard output). FILE "
+                       "is written only with --save or --patch.%1")
+            .arg(Preview::InThisBuild()
+                     ? QString()
+                     : QStringLiteral(" Not in this build: ") + Texts::NoPreviewInThisBuild()),
+        QStringLiteral("OUT.png"));
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("With --preview, draw each of the console's pixels as N x N (1 to 8)."),
+        QStringLiteral("N"));
+    const QCommandLineOption save(
+        QStringLiteral("save"),
+        QStringLiteral("With --preview, save the choices into FILE as well."));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Save even where every rotation entry would be "
+                                                  "one species, which stops the title screen."));
+    parser.setApplicationDescription(
+        QStringLiteral("Shows and sets the species on the title screen of a Pokémon Red or Blue "
+                       "cartridge image. Without options, opens FILE in the window.\n\n"
+                       "Exit status: 0 done, 1 refused or failed (nothing is written), 2 wrong "
+                       "arguments."));
+    parser.addOptions(
+        {help, version, show, set, randomise, patch, preview, scale, save, force, listSpecies});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The cartridge image (.gb or .gbc)."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+
+    if (!windowOption.isEmpty())
+        throw UsageError{QStringLiteral("'%1' is an option of the window; the command line's "
+                                        "options (%2) open no window and do not take it.")
+                             .arg(windowOption, Texts::HeadlessOptions())};
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    if (parser.isSet(help))
+        return Answer{parser.helpText()};
+    if (parser.isSet(version))
+        return Answer{QStringLiteral("rotalyn " ROTALYN_VERSION_PLAIN "\n")};
+    if (parser.isSet(listSpecies)) {
+        const QStringList files = parser.positionalArguments();
+        if (parser.optionNames().size() > 1 || files.size() > 1)
+            throw UsageError{
+                QStringLiteral("--list-species takes no other option, and one FILE at most.")};
+        Request request;
+        request.command = Command::ListSpecies;
+        request.file = files.value(0);
+        return request;
+    }
+
+    Request request{.command = parser.isSet(show) ? Command::Show : Command::Edit,
+                    .randomise = parser.isSet(randomise),
+                    .force = parser.isSet(force),
+                    .settings = {},
+                    .patch = parser.value(patch),
+                    .preview = parser.value(preview),
+                    .scale = 1,
+                    .save = parser.isSet(save),
+                    .file = {}};
+    for (const QString& setting : parser.values(set))
+        request.settings.push_back(ParseSetting(setting));
+    const QStringList files = parser.positionalArguments();
+    const bool edits = request.randomise || !request.settings.empty();
+    if (files.size() != 1)
+        throw UsageError{files.isEmpty() ? QStringLiteral("No FILE was given.")
+                                         : QStringLiteral("Only one FILE can be given.")};
+    for (const QCommandLineOption& single : {patch, preview, scale}) {
+        if (parser.values(single).size() > 1)
+            throw UsageError{
+                QStringLiteral("--%1 can be given only once.").arg(single.names().constFirst())};
+    }
+    const bool shows = request.command == Command::Show;
+    if (shows && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
+                  parser.isSet(scale) || request.save))
+        throw UsageError{QStringLiteral("--show takes no other option.")};
+    if (!parser.isSet(preview) && (request.save || parser.isSet(scale)))
+        throw UsageError{QStringLiteral("--save and --scale go with --preview.")};
+    if (!shows && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
+        throw UsageError{QStringLiteral("--patch and --force go with --set or --randomise.")};
+    if (request.save && parser.isSet(patch))
+        throw UsageError{QStringLiteral("--save and --patch do not go together: --patch leaves "
+                                        "FILE as it is.")};
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        request.scale = parser.value(scale).toInt(&ok);
+        if (!ok || request.scale < 1 || request.scale > MaxScale)
+            throw UsageError{
+                QStringLiteral("'%1' is no scale: use 1 to 8.").arg(parser.value(scale))};
+    }
+    request.file = files.constFirst();
+    const auto checkOutput = [&](const QCommandLineOption& option, const QString& path) {
+        const QString name = QStringLiteral("--") + option.names().constFirst();
+        if (parser.isSet(option) && path.isEmpty())
+            throw UsageError{
+                QStringLiteral("%1 needs a file name, or - for standard output.").arg(name)};
+        if (path != StandardStream && Platform::SameFile(path, request.file))
+            throw UsageError{QStringLiteral("The %1 \"%2\" would replace the image itself; %3 "
+                                            "needs another file.")
+                                 .arg(name.mid(2), QDir::toNativeSeparators(path), name)};
+    };
+    checkOutput(patch, request.patch);
+    checkOutput(preview, request.preview);
+    if (request.patch == StandardStream && request.preview == StandardStream)
+        throw UsageError{QStringLiteral("--patch and --preview cannot both go to standard "
+                                        "output.")};
+    if (!request.patch.isEmpty() && !request.preview.isEmpty() && request.patch != StandardStream &&
+        SameTarget(request.patch, request.preview))
+        throw UsageError{QStringLiteral("--patch and --preview both name \"%1\"; each needs a "
+                                        "file of its own.")
+                             .arg(QDir::toNativeSeparators(request.patch))};
+    return request;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,33 @@
+#include "standardoutput.h"
+
+#include <QFileDevice>
+#include <QTextStream>
+
+#include "error.h"
+
+namespace CommandLine
+{
+
+// Hands what was written to standard output on to the system, whose refusal (a full disk, a
+// closed output) shows only then; nothing where it was taken, or the system's words.
+std::optional<QString> FlushFailure(QTextStream& out)
+{
+    out.flush();
+    auto* file = qobject_cast<QFileDevice*>(out.device());
+    if (out.status() == QTextStream::Ok && (!file || file->flush()))
+        return std::nullopt;
+    return out.device() ? out.device()->errorString() : QString();
+}
+
+// Writes a patch's or a picture's bytes as they are, not as text.
+void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
+{
+    out.flush();
+    QIODevice* device = out.device();
+    if (!device || device->write(bytes) != bytes.size())
+        throw RotalynError(StandardOutputFailed, device ? device->errorString() : QString());
+    if (const std::optional<QString> failure = FlushFailure(out))
+        throw RotalynError(StandardOutputFailed, *failure);
+}
+
+} // namespace CommandLine

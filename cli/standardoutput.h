@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QByteArray;
+class QTextStream;
+
+namespace CommandLine
+{
+
+inline const QString StandardOutputFailed = QStringLiteral("Unable to write to standard output");
+
+// Hands what was written to standard output on to the system, whose refusal (a full disk, a
+// closed output) shows only then; nothing where it was taken, or the system's words.
+std::optional<QString> FlushFailure(QTextStream& out);
+
+// Writes a patch's or a picture's bytes as they are, not as text.
+void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes);
+
+} // namespace CommandLine
