@@ -9,7 +9,7 @@
 #include <QTextStream>
 
 #include "aboutwindow.h"
-#include "accessibility.h"
+#include "accessibleinterfaces.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
 #include "pictures.h"

@@ -11,12 +11,15 @@
 #include <QStringListModel>
 
 #include "aboutwindow.h"
-#include "accessibility.h"
+#include "accessibleinterfaces.h"
+#include "announcer.h"
 #include "autosize.h"
 #include "cartridge.h"
 #include "dialogs.h"
 #include "errorhandling.h"
+#include "focuskeeper.h"
 #include "pictures.h"
+#include "selectoraccessibility.h"
 #include "speciespicture.h"
 #include "texts.h"
 #ifdef ROTALYN_HAS_PREVIEW
