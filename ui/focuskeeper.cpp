@@ -11,14 +11,39 @@
 namespace Accessibility
 {
 
-FocusKeeper::FocusKeeper(QWidget* window, std::function<QWidget*()> fallback)
-    : QObject(window), m_window(window), m_fallback(std::move(fallback))
+FocusKeeper::FocusKeeper(QWidget* window, QWidget* placeHolder, QWidget* firstControl)
+    : QObject(window), m_window(window), m_placeHolder(placeHolder), m_firstControl(firstControl)
 {
+    WaitOnPlaceHolder();
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == m_window && now->focusPolicy() != Qt::NoFocus)
             m_lastFocus = now;
     });
+}
+
+void FocusKeeper::SetEditing(bool editing, const std::function<void()>& switchControls)
+{
+    if (editing) {
+        switchControls();
+        // The place-holder may hold the focus of a window that a dialog has left inactive.
+        if (m_window->focusWidget() == m_placeHolder)
+            m_firstControl->setFocus();
+        m_placeHolder->setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    // Qt moves the focus of a control that is disabled on to the next one that takes it:
+    // the place-holder takes it from now on.
+    m_placeHolder->setFocusPolicy(Qt::TabFocus);
+    switchControls();
+    WaitOnPlaceHolder();
+}
+
+void FocusKeeper::WaitOnPlaceHolder()
+{
+    m_placeHolder->setFocusPolicy(Qt::TabFocus);
+    if (!m_window->focusWidget() || !m_window->focusWidget()->isEnabled())
+        m_placeHolder->setFocus();
 }
 
 bool FocusKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -64,8 +89,10 @@ void FocusKeeper::ReturnFocusToAControl()
         return;
     if (takesFocus(m_lastFocus))
         m_lastFocus->setFocus();
-    else if (QWidget* fallback = m_fallback())
-        fallback->setFocus();
+    else if (m_firstControl->isEnabled())
+        m_firstControl->setFocus();
+    else
+        m_placeHolder->setFocus();
 }
 
 } // namespace Accessibility

@@ -145,15 +145,12 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                                                         StatusBarHeight);
     move(DesignedPosition);
     setAcceptDrops(true);
-    KeepFocusInWindow(false);
+    // While no file is open the focus waits on the panel that says so.
+    m_focusKeeper = new Accessibility::FocusKeeper(this, m_romPanel, ui->btnRandom);
 
     connect(ui->cmbPokeStart, &QComboBox::currentIndexChanged, this, &TfrmMain::ShowStartPicture);
     for (QComboBox* selector : m_selectors)
         selector->installEventFilter(this);
-
-    new Accessibility::FocusKeeper(this, [this]() -> QWidget* {
-        return ui->btnRandom->isEnabled() ? static_cast<QWidget*>(ui->btnRandom) : m_romPanel;
-    });
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
     ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
@@ -312,48 +309,27 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     // disabled and tells why.
     const bool startKnown = enabled && m_state.firstSpeciesKnown();
     QComboBox* const start = SelectorOf(Entry::First());
-    // Disabling runs the enabling order backwards, as the menu entry leads both ways.
-    if (enabled) {
-        ui->Label1->setEnabled(startKnown);
-        ui->mnuSave->setEnabled(true);
-        ui->mnuPreview->setEnabled(true);
+    m_focusKeeper->SetEditing(enabled, [&] {
+        // One order both ways. Enabling moves no focus; Qt moves the focus of a control that
+        // is disabled on to the next one in the tab order that takes it, and after the lists
+        // that is the status panel. The button leads the tab order and goes last here: from
+        // it or from the first species' list the focus goes straight to the panel, from a
+        // rotation list through the rotation lists after it.
+        ui->mnuSave->setEnabled(enabled);
+        ui->mnuPreview->setEnabled(enabled);
         for (int number = 1; number <= EditedRotationEntries; ++number)
-            SelectorOf(Entry::Rotation(number))->setEnabled(true);
+            SelectorOf(Entry::Rotation(number))->setEnabled(enabled);
         start->setEnabled(startKnown);
-        ui->btnRandom->setEnabled(true);
-    } else {
-        // Qt moves the focus of a control that is disabled on to the next one that takes it.
-        m_romPanel->setFocusPolicy(Qt::TabFocus);
-        ui->mnuSave->setEnabled(false);
-        ui->mnuPreview->setEnabled(false);
-        for (int number = 1; number <= EditedRotationEntries; ++number)
-            SelectorOf(Entry::Rotation(number))->setEnabled(false);
-        start->setEnabled(false);
-        ui->btnRandom->setEnabled(false);
-        ui->Label1->setEnabled(false);
-    }
-    QString why;
-    if (enabled && !startKnown)
-        why = Texts::FirstSpeciesUnknown();
-    else if (enabled && m_state.firstSpeciesByOption())
-        why = Texts::FirstSpeciesByOption();
-    start->setToolTip(why);
-    start->setAccessibleDescription(why);
-    KeepFocusInWindow(enabled);
-}
-
-void TfrmMain::KeepFocusInWindow(bool editing)
-{
-    if (editing) {
-        // The panel may hold the focus of a window that a dialog has left inactive.
-        if (focusWidget() == m_romPanel)
-            ui->btnRandom->setFocus();
-        m_romPanel->setFocusPolicy(Qt::NoFocus);
-        return;
-    }
-    m_romPanel->setFocusPolicy(Qt::TabFocus);
-    if (!focusWidget() || !focusWidget()->isEnabled())
-        m_romPanel->setFocus();
+        ui->btnRandom->setEnabled(enabled);
+        ui->Label1->setEnabled(startKnown);
+        QString why;
+        if (enabled && !startKnown)
+            why = Texts::FirstSpeciesUnknown();
+        else if (enabled && m_state.firstSpeciesByOption())
+            why = Texts::FirstSpeciesByOption();
+        start->setToolTip(why);
+        start->setAccessibleDescription(why);
+    });
 }
 
 void TfrmMain::LoadData()

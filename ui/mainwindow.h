@@ -13,7 +13,8 @@ class QStringListModel;
 namespace Accessibility
 {
 class Announcer;
-}
+class FocusKeeper;
+} // namespace Accessibility
 class TfrmAbout;
 class TfrmPreview;
 
@@ -63,9 +64,6 @@ private:
     void Accept();
     void Reject();
     void SetEditingEnabled(bool enabled);
-    // Keyboard focus keeps a place while the editing controls are disabled: the right panel
-    // takes it, so that a screen reader can tell where the user is.
-    void KeepFocusInWindow(bool editing);
     // What a screen reader says once a file is open: the game, the file and its first
     // species.
     QString OpenedAnnouncement() const;
@@ -92,6 +90,7 @@ private:
     QLabel* m_copyrightPanel = nullptr;
     QLabel* m_romPanel = nullptr;
     Accessibility::Announcer* m_announcer = nullptr;
+    Accessibility::FocusKeeper* m_focusKeeper = nullptr;
     // The tooltips of the open image, made when first needed.
     std::array<QString, SpeciesCount> m_toolTips;
     // The path most recently chosen in the open dialog: where the dialog starts next time.
