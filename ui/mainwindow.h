@@ -15,6 +15,8 @@ namespace Accessibility
 class Announcer;
 class FocusKeeper;
 } // namespace Accessibility
+class RomPanel;
+class SpeciesToolTips;
 class TfrmAbout;
 class TfrmPreview;
 
@@ -46,7 +48,6 @@ public:
     void OpenChosenFile(const QString& fileName);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -57,7 +58,6 @@ private:
     void SaveChanges();
     void Randomise();
 
-    class SaveBoxes;
     // What the sixteen lists show.
     TitleScreenRecord Shown() const;
 
@@ -67,15 +67,11 @@ private:
     // What a screen reader says once a file is open: the game, the file and its first
     // species.
     QString OpenedAnnouncement() const;
-    // The right panel's tooltip: which file Save ROM... writes, and the 16th entry it keeps.
-    void DescribeOpenFile();
     // The lists name the species as the open image does.
     void ShowSpeciesNames();
     QComboBox* SelectorOf(Entry entry) const { return m_selectors[entry.index()]; }
-    // The banner shows the start species' picture, each selector's tooltip its own species'
-    // picture, read from the open image.
+    // The banner shows the start species' picture, read from the open image.
     void ShowStartPicture();
-    QString PictureToolTipOf(const QComboBox* selector);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     RomState& m_state;
@@ -87,12 +83,11 @@ private:
     // The one list of names all sixteen show; an item's row is its DisplayIndex.
     QStringListModel* m_species = nullptr;
     SpeciesNames m_shownNames;
+    SpeciesToolTips* m_toolTips = nullptr;
     QLabel* m_copyrightPanel = nullptr;
-    QLabel* m_romPanel = nullptr;
+    RomPanel* m_romPanel = nullptr;
     Accessibility::Announcer* m_announcer = nullptr;
     Accessibility::FocusKeeper* m_focusKeeper = nullptr;
-    // The tooltips of the open image, made when first needed.
-    std::array<QString, SpeciesCount> m_toolTips;
     // The path most recently chosen in the open dialog: where the dialog starts next time.
     // Saves go to the file the image was read from, so that a later refused or unreadable
     // pick can never receive this file's content.
