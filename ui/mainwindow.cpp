@@ -195,10 +195,10 @@ void TfrmMain::OpenRomFile(const QString& fileName)
     const GameVersion version = OpenRom(m_state, fileName);
     ClosePreview();
     if (version == GameVersion::Unrecognised) {
-        Reject();
+        ShowRefusedFile();
         return;
     }
-    Accept();
+    ShowOpenedImage();
     // Said before the window is presented again when the file dialog closes, so that it is
     // not cut off by it.
     m_announcer->Announce(OpenedAnnouncement());
@@ -216,13 +216,13 @@ QString TfrmMain::OpenedAnnouncement() const
     return opened + QStringLiteral(": %1 first.").arg(m_state.names.Of(*first));
 }
 
-void TfrmMain::Accept()
+void TfrmMain::ShowOpenedImage()
 {
     m_toolTips->Forget();
     m_romPanel->ShowOpened(m_state);
     SetEditingEnabled(true);
     ShowSpeciesNames();
-    LoadData();
+    ShowRecord();
 }
 
 void TfrmMain::ShowSpeciesNames()
@@ -233,7 +233,7 @@ void TfrmMain::ShowSpeciesNames()
     m_species->setStringList(m_shownNames.all());
 }
 
-void TfrmMain::Reject()
+void TfrmMain::ShowRefusedFile()
 {
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
                                 .title = QStringLiteral("Warning"),
@@ -277,7 +277,7 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     });
 }
 
-void TfrmMain::LoadData()
+void TfrmMain::ShowRecord()
 {
     // A byte that names no species shows no item, so that a save keeps it as it is.
     const TitleScreenRecord record =
@@ -304,7 +304,7 @@ void TfrmMain::mnuSaveClick()
     SaveChanges();
 }
 
-TitleScreenRecord TfrmMain::Shown() const
+TitleScreenRecord TfrmMain::ChosenRecord() const
 {
     TitleScreenRecord shown;
     for (const Entry entry : Entry::All())
@@ -322,7 +322,7 @@ void TfrmMain::SaveChanges()
     // asked again from what the file holds now, so that nothing it wrote is lost.
     do {
         try {
-            plan = PlanSave(m_state, Shown());
+            plan = PlanSave(m_state, ChosenRecord());
         } catch (const SaveRefused& refusal) {
             questions.TellRefusal(refusal.message());
             return;
@@ -335,7 +335,7 @@ void TfrmMain::SaveChanges()
     } while (!CommitSave(m_state, *plan));
     // The lists show what the file now holds, outside changes included.
     if (plan->merged())
-        Accept();
+        ShowOpenedImage();
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
@@ -386,7 +386,7 @@ void TfrmMain::mnuPreviewClick()
         m_preview->Refuse(Texts::TooLargeToPreview(size));
     } else {
         const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
-        m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
+        m_preview->Play(BytesAsSaved(m_state, ChosenRecord()), m_state.layout, m_state.romName(),
                         first ? m_state.names.Of(*first)
                               : QStringLiteral("the species the file holds"));
     }

@@ -54,15 +54,18 @@ protected:
 private:
     void OpenRomFile(const QString& fileName);
     void ClosePreview();
-    void LoadData();
     void SaveChanges();
     void Randomise();
 
-    // What the sixteen lists show.
-    TitleScreenRecord Shown() const;
+    // The record as the sixteen lists show it.
+    TitleScreenRecord ChosenRecord() const;
 
-    void Accept();
-    void Reject();
+    // The open image in the whole window: its game, its names, its record.
+    void ShowOpenedImage();
+    // Tells that the file is no image this program edits, and shows none.
+    void ShowRefusedFile();
+    // The open image's record in the sixteen lists.
+    void ShowRecord();
     void SetEditingEnabled(bool enabled);
     // What a screen reader says once a file is open: the game, the file and its first
     // species.
