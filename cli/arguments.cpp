@@ -17,6 +17,11 @@ namespace
 
 constexpr int MaxScale = 8;
 
+QString ScaleRange()
+{
+    return QStringLiteral("1 to %1").arg(MaxScale);
+}
+
 // "first" or 1..15 as an entry of the record.
 Entry EntryNamed(const QString& name)
 {
@@ -84,15 +89,18 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
     const QCommandLineOption preview(
         QStringLiteral("preview"),
         QStringLiteral("Write the title screen as the game shows it with these choices, as a PNG "
-                       "picture of 160 x 144 pixels, to OUT.png (- for standard output). FILE "
-                       "is written only with --save or --patch.%1")
+                       "picture of %1 x %2 pixels, to OUT.png (- for standard output). FILE "
+                       "is written only with --save or --patch.%3")
+            .arg(Preview::ScreenWidth)
+            .arg(Preview::ScreenHeight)
             .arg(Preview::InThisBuild()
                      ? QString()
                      : QStringLiteral(" Not in this build: ") + Texts::NoPreviewInThisBuild()),
         QStringLiteral("OUT.png"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
-        QStringLiteral("With --preview, draw each of the console's pixels as N x N (1 to 8)."),
+        QStringLiteral("With --preview, draw each of the console's pixels as N x N (%1).")
+            .arg(ScaleRange()),
         QStringLiteral("N"));
     const QCommandLineOption save(
         QStringLiteral("save"),
@@ -169,7 +177,7 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
         request.scale = parser.value(scale).toInt(&ok);
         if (!ok || request.scale < 1 || request.scale > MaxScale)
             throw UsageError{
-                QStringLiteral("'%1' is no scale: use 1 to 8.").arg(parser.value(scale))};
+                QStringLiteral("'%1' is no scale: use %2.").arg(parser.value(scale), ScaleRange())};
     }
     request.file = files.constFirst();
     const auto checkOutput = [&](const QCommandLineOption& option, const QString& path) {
@@ -178,9 +186,9 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
             throw UsageError{
                 QStringLiteral("%1 needs a file name, or - for standard output.").arg(name)};
         if (path != StandardStream && Platform::SameFile(path, request.file))
-            throw UsageError{QStringLiteral("The %1 \"%2\" would replace the image itself; %3 "
+            throw UsageError{QStringLiteral("The %1 %2 would replace the image itself; %3 "
                                             "needs another file.")
-                                 .arg(name.mid(2), QDir::toNativeSeparators(path), name)};
+                                 .arg(name.mid(2), Texts::QuotedPath(path), name)};
     };
     checkOutput(patch, request.patch);
     checkOutput(preview, request.preview);
@@ -189,9 +197,9 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
                                         "output.")};
     if (!request.patch.isEmpty() && !request.preview.isEmpty() && request.patch != StandardStream &&
         SameTarget(request.patch, request.preview))
-        throw UsageError{QStringLiteral("--patch and --preview both name \"%1\"; each needs a "
+        throw UsageError{QStringLiteral("--patch and --preview both name %1; each needs a "
                                         "file of its own.")
-                             .arg(QDir::toNativeSeparators(request.patch))};
+                             .arg(Texts::QuotedPath(request.patch))};
     return request;
 }
 

@@ -12,6 +12,7 @@
 #include "imagetexts.h"
 #include "ips.h"
 #include "outputfile.h"
+#include "randomdraw.h"
 #include "standardoutput.h"
 #include "texts.h"
 #include "titlescreenrun.h"
@@ -26,9 +27,9 @@ namespace
 // alone, and a uniform rotation list is saved only with --force.
 QString ChangedWhileWorking(const QString& path)
 {
-    return QStringLiteral("The file \"%1\" changed on disk while Rotalyn was working on it, so "
+    return QStringLiteral("The file %1 changed on disk while Rotalyn was working on it, so "
                           "nothing was written.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(Texts::QuotedPath(path));
 }
 
 QString UniformRotationRefused(std::uint8_t byte, const SpeciesNames& names)
@@ -116,7 +117,9 @@ void ListSpecies(QTextStream& out, const SpeciesNames& names)
 int Edit(RomState& state, const Request& request, QTextStream& out, QTextStream& err)
 {
     const RecordPlaces& places = *state.layout.record;
-    TitleScreenRecord chosen = request.randomise ? DrawnRecord(state.generator, places)
+    // One draw a run, as the window's first press of Randomise! makes.
+    RandomGenerator generator;
+    TitleScreenRecord chosen = request.randomise ? DrawnRecord(generator, places)
                                                  : ReadTitleScreenRecord(*state.romImage, places);
     for (const Setting& setting : request.settings) {
         if (!places.OffsetOf(setting.entry)) {

@@ -10,7 +10,6 @@
 #include "cartridge.h"
 #include "error.h"
 #include "layout.h"
-#include "randomdraw.h"
 #include "romimage.h"
 #include "titlescreen.h"
 
@@ -39,8 +38,6 @@ struct RomState {
     // another program and what the user changed since. Shares its bytes with the image
     // until the image is written to.
     QByteArray diskContent;
-    // Draws for the whole run, never restarted by opening or saving.
-    RandomGenerator generator;
 
     QString romName() const { return RomNameOf(version); }
     // Where the accepted image keeps its first species: unknown where its code does not

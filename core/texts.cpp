@@ -81,6 +81,13 @@ QString EntryName(Entry entry)
     return QStringLiteral("Rotation entry %1").arg(entry.rotationNumber());
 }
 
+QString EntryNameInFull(Entry entry)
+{
+    if (entry.isFirst())
+        return EntryName(entry);
+    return QStringLiteral("%1 of %2").arg(EntryName(entry)).arg(EditedRotationEntries);
+}
+
 QString TooShortToSave(std::int64_t size, std::int64_t needed)
 {
     return QStringLiteral("This file is too short to hold the title screen data (%1 bytes, at "

@@ -33,6 +33,8 @@ QString HexByte(std::uint8_t byte);
 QString HexOffset(std::int64_t offset);
 // "1st Pokémon" or "Rotation entry K".
 QString EntryName(Entry entry);
+// "1st Pokémon" or "Rotation entry K of 15", for a list heard on its own.
+QString EntryNameInFull(Entry entry);
 
 QString TooShortToSave(std::int64_t size, std::int64_t needed);
 // Where the first species cannot be read from the image's code.

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
-#include "accessibility.h"
+#include "accessibleinterfaces.h"
 #include "autosize.h"
 #include "browser.h"
 #include "errorhandling.h"

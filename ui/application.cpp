@@ -4,7 +4,7 @@
 #include <QIcon>
 
 #include "aboutwindow.h"
-#include "accessibility.h"
+#include "accessibleinterfaces.h"
 #include "errorhandling.h"
 #include "mainwindow.h"
 #include "pictures.h"

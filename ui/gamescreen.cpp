@@ -2,11 +2,13 @@
 
 #include <QPainter>
 
+#include "titlescreenrun.h"
+
 namespace
 {
 
-constexpr int Width = 160;
-constexpr int Height = 144;
+constexpr int Width = Preview::ScreenWidth;
+constexpr int Height = Preview::ScreenHeight;
 // The screen of a Game Boy switched off.
 constexpr QRgb Off = qRgb(0xC8, 0xC8, 0xB4);
 

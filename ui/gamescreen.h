@@ -15,7 +15,8 @@ public:
 
     explicit GameScreen(QWidget* parent = nullptr);
 
-    // A frame of 160 x 144 pixels of 0xFFRRGGBB; an empty array shows the screen switched off.
+    // A frame of Preview::ScreenWidth x Preview::ScreenHeight pixels of 0xFFRRGGBB; an empty array
+    // shows the screen switched off.
     void SetScreen(const QByteArray& pixels);
     // The frame shown, at the console's own size.
     const QImage& image() const { return m_image; }

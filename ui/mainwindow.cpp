@@ -1,8 +1,5 @@
 #include "mainwindow.h"
 
-#include <algorithm>
-
-#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,15 +8,20 @@
 #include <QStringListModel>
 
 #include "aboutwindow.h"
-#include "accessibility.h"
+#include "accessibleinterfaces.h"
+#include "announcer.h"
 #include "autosize.h"
 #include "cartridge.h"
 #include "dialogs.h"
 #include "errorhandling.h"
-#include "imagetexts.h"
+#include "focuskeeper.h"
 #include "pictures.h"
 #include "previewwindow.h"
+#include "rompanel.h"
+#include "savequestions.h"
+#include "selectoraccessibility.h"
 #include "speciespicture.h"
+#include "speciestooltips.h"
 #include "texts.h"
 #include "titlescreenrun.h"
 #include "ui_mainwindow.h"
@@ -28,32 +30,17 @@
 namespace
 {
 
-const QString FileChangedTitle = QStringLiteral("File changed");
 constexpr int StatusBarHeight = 23;
-constexpr int MaxToolTipWidth = 560;
 constexpr QPoint DesignedPosition(414, 368);
 
-QLabel* AddPanel(QStatusBar* bar, const QString& name, int width, const QString& text)
+void AddPanel(QStatusBar* bar, QLabel* panel, const QString& name, int width)
 {
-    auto* panel = new QLabel(text, bar);
     panel->setObjectName(name);
     panel->setFixedWidth(width);
     panel->setAlignment(Qt::AlignCenter);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
     bar->addWidget(panel);
-    return panel;
-}
-
-// A long path cut in its middle to the tooltip's width. Shaping the text to measure it costs
-// more than the rest of an open, so a plain path too short to need a cut is not measured.
-QString FittedPath(const QString& path, const QFontMetrics& metrics)
-{
-    const bool plain =
-        std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (plain && path.size() * metrics.maxWidth() <= MaxToolTipWidth)
-        return path;
-    return metrics.elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
 }
 
 // The one cartridge file a drop carries, or an empty string.
@@ -75,23 +62,6 @@ std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
     if (index < 0)
         return std::nullopt;
     return index;
-}
-
-// A species' name under its picture, the picture at twice its size, for a tooltip.
-QString PictureToolTip(const QString& speciesName, const std::optional<FrontPicture>& picture)
-{
-    const QString name = speciesName.toHtmlEscaped();
-    if (!picture)
-        return name;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    PictureImage(*picture)
-        .scaled(2 * PictureSide, 2 * PictureSide, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .save(&buffer, "PNG");
-    return QStringLiteral("<div align=\"center\"><img src=\"data:image/png;base64,%1\"/><br/>%2"
-                          "</div>")
-        .arg(QString::fromLatin1(png.toBase64()), name);
 }
 
 } // namespace
@@ -131,10 +101,10 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     GrowToText(ui->Label1, KeepEdge::Right);
 
     ui->StatusBar1->setFixedHeight(StatusBarHeight);
-    m_copyrightPanel = AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel0"), 260,
-                                QString::fromUtf8(ROTALYN_COPYRIGHT));
-    m_romPanel =
-        AddPanel(ui->StatusBar1, QStringLiteral("StatusPanel1"), 130, Texts::NoRomLoaded());
+    m_copyrightPanel = new QLabel(QString::fromUtf8(ROTALYN_COPYRIGHT), ui->StatusBar1);
+    AddPanel(ui->StatusBar1, m_copyrightPanel, QStringLiteral("StatusPanel0"), 260);
+    m_romPanel = new RomPanel(ui->StatusBar1);
+    AddPanel(ui->StatusBar1, m_romPanel, QStringLiteral("StatusPanel1"), 130);
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
     setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +
@@ -142,15 +112,13 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                                                         StatusBarHeight);
     move(DesignedPosition);
     setAcceptDrops(true);
-    KeepFocusInWindow(false);
+    // While no file is open the focus waits on the panel that says so.
+    m_focusKeeper = new Accessibility::FocusKeeper(this, m_romPanel, ui->btnRandom);
 
     connect(ui->cmbPokeStart, &QComboBox::currentIndexChanged, this, &TfrmMain::ShowStartPicture);
+    m_toolTips = new SpeciesToolTips(m_state, SelectorOf(Entry::First()), this);
     for (QComboBox* selector : m_selectors)
-        selector->installEventFilter(this);
-
-    new Accessibility::FocusKeeper(this, [this]() -> QWidget* {
-        return ui->btnRandom->isEnabled() ? static_cast<QWidget*>(ui->btnRandom) : m_romPanel;
-    });
+        m_toolTips->Watch(selector);
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
     ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
@@ -186,12 +154,14 @@ void TfrmMain::OpenChosenFile(const QString& fileName)
     // Asked in this order, a writable file costs one look at the disk.
     const QFileInfo chosen(fileName);
     if (!chosen.isWritable() && chosen.exists()) {
-        Dialogs::ShowMessage(this, {.icon = QMessageBox::Critical,
-                                    .title = QStringLiteral("File is not writable"),
-                                    .text = QStringLiteral("The file \"%1\" is not writable.")
-                                                .arg(QDir::toNativeSeparators(fileName)),
-                                    .buttons = QMessageBox::Cancel,
-                                    .escapeButton = QMessageBox::Cancel});
+        Dialogs::ShowMessage(
+            this,
+            {.icon = QMessageBox::Critical,
+             .title = QStringLiteral("File is not writable"),
+             .text =
+                 QStringLiteral("The file %1 is not writable.").arg(Texts::QuotedPath(fileName)),
+             .buttons = QMessageBox::Cancel,
+             .escapeButton = QMessageBox::Cancel});
         return;
     }
     OpenRomFile(fileName);
@@ -224,10 +194,10 @@ void TfrmMain::OpenRomFile(const QString& fileName)
     const GameVersion version = OpenRom(m_state, fileName);
     ClosePreview();
     if (version == GameVersion::Unrecognised) {
-        Reject();
+        ShowRefusedFile();
         return;
     }
-    Accept();
+    ShowOpenedImage();
     // Said before the window is presented again when the file dialog closes, so that it is
     // not cut off by it.
     m_announcer->Announce(OpenedAnnouncement());
@@ -245,14 +215,13 @@ QString TfrmMain::OpenedAnnouncement() const
     return opened + QStringLiteral(": %1 first.").arg(m_state.names.Of(*first));
 }
 
-void TfrmMain::Accept()
+void TfrmMain::ShowOpenedImage()
 {
-    m_toolTips.fill(QString());
-    m_romPanel->setText(m_state.romName());
-    DescribeOpenFile();
+    m_toolTips->Forget();
+    m_romPanel->ShowOpened(m_state);
     SetEditingEnabled(true);
     ShowSpeciesNames();
-    LoadData();
+    ShowRecord();
 }
 
 void TfrmMain::ShowSpeciesNames()
@@ -263,42 +232,19 @@ void TfrmMain::ShowSpeciesNames()
     m_species->setStringList(m_shownNames.all());
 }
 
-void TfrmMain::Reject()
+void TfrmMain::ShowRefusedFile()
 {
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
                                 .title = QStringLiteral("Warning"),
                                 .text = Texts::InvalidRomLine() + QStringLiteral("\r\n") +
                                         Texts::SelectRedOrBlueLine()});
 
-    m_romPanel->setText(Texts::InvalidRomPanel());
-    m_romPanel->setToolTip(QString());
-    m_romPanel->setAccessibleName(QString());
-    m_romPanel->setAccessibleDescription(QString());
+    m_romPanel->ShowRefused();
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     for (QComboBox* selector : m_selectors)
         selector->setCurrentIndex(-1);
     ShowStartPicture();
-}
-
-void TfrmMain::DescribeOpenFile()
-{
-    const QString path = QDir::toNativeSeparators(m_state.path);
-    QStringList lines{QStringLiteral("Saves to ") + path,
-                      Texts::DescribeRecordPlaces(m_state.layout),
-                      Texts::DescribeKeptEntry(*m_state.romImage, m_state.layout, m_state.names)};
-    if (m_state.names.own())
-        lines << Texts::OwnSpeciesNames();
-    // A screen reader hears the plain text. Some read a label's name only, as its text: the
-    // name says it all too.
-    m_romPanel->setAccessibleDescription(lines.join(QLatin1Char('\n')));
-    m_romPanel->setAccessibleName(
-        QStringLiteral("%1. %2. %3")
-            .arg(m_state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
-    // A long path is cut in its middle, so that the file's name stays in sight.
-    lines.first() = QStringLiteral("Saves to ") + FittedPath(path, m_romPanel->fontMetrics());
-    m_romPanel->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
-                               .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
 }
 
 void TfrmMain::SetEditingEnabled(bool enabled)
@@ -307,51 +253,30 @@ void TfrmMain::SetEditingEnabled(bool enabled)
     // disabled and tells why.
     const bool startKnown = enabled && m_state.firstSpeciesKnown();
     QComboBox* const start = SelectorOf(Entry::First());
-    // Disabling runs the enabling order backwards, as the menu entry leads both ways.
-    if (enabled) {
-        ui->Label1->setEnabled(startKnown);
-        ui->mnuSave->setEnabled(true);
-        ui->mnuPreview->setEnabled(true);
+    m_focusKeeper->SetEditing(enabled, [&] {
+        // One order both ways. Enabling moves no focus; Qt moves the focus of a control that
+        // is disabled on to the next one in the tab order that takes it, and after the lists
+        // that is the status panel. The button leads the tab order and goes last here: from
+        // it or from the first species' list the focus goes straight to the panel, from a
+        // rotation list through the rotation lists after it.
+        ui->mnuSave->setEnabled(enabled);
+        ui->mnuPreview->setEnabled(enabled);
         for (int number = 1; number <= EditedRotationEntries; ++number)
-            SelectorOf(Entry::Rotation(number))->setEnabled(true);
+            SelectorOf(Entry::Rotation(number))->setEnabled(enabled);
         start->setEnabled(startKnown);
-        ui->btnRandom->setEnabled(true);
-    } else {
-        // Qt moves the focus of a control that is disabled on to the next one that takes it.
-        m_romPanel->setFocusPolicy(Qt::TabFocus);
-        ui->mnuSave->setEnabled(false);
-        ui->mnuPreview->setEnabled(false);
-        for (int number = 1; number <= EditedRotationEntries; ++number)
-            SelectorOf(Entry::Rotation(number))->setEnabled(false);
-        start->setEnabled(false);
-        ui->btnRandom->setEnabled(false);
-        ui->Label1->setEnabled(false);
-    }
-    QString why;
-    if (enabled && !startKnown)
-        why = Texts::FirstSpeciesUnknown();
-    else if (enabled && m_state.firstSpeciesByOption())
-        why = Texts::FirstSpeciesByOption();
-    start->setToolTip(why);
-    start->setAccessibleDescription(why);
-    KeepFocusInWindow(enabled);
+        ui->btnRandom->setEnabled(enabled);
+        ui->Label1->setEnabled(startKnown);
+        QString why;
+        if (enabled && !startKnown)
+            why = Texts::FirstSpeciesUnknown();
+        else if (enabled && m_state.firstSpeciesByOption())
+            why = Texts::FirstSpeciesByOption();
+        start->setToolTip(why);
+        start->setAccessibleDescription(why);
+    });
 }
 
-void TfrmMain::KeepFocusInWindow(bool editing)
-{
-    if (editing) {
-        // The panel may hold the focus of a window that a dialog has left inactive.
-        if (focusWidget() == m_romPanel)
-            ui->btnRandom->setFocus();
-        m_romPanel->setFocusPolicy(Qt::NoFocus);
-        return;
-    }
-    m_romPanel->setFocusPolicy(Qt::TabFocus);
-    if (!focusWidget() || !focusWidget()->isEnabled())
-        m_romPanel->setFocus();
-}
-
-void TfrmMain::LoadData()
+void TfrmMain::ShowRecord()
 {
     // A byte that names no species shows no item, so that a save keeps it as it is.
     const TitleScreenRecord record =
@@ -373,44 +298,12 @@ void TfrmMain::ShowStartPicture()
         m_state.names.Of(*index));
 }
 
-QString TfrmMain::PictureToolTipOf(const QComboBox* selector)
-{
-    const std::optional<DisplayIndex> index = ShownIn(selector);
-    if (!m_state.romImage || !index)
-        return {};
-    QString& toolTip = m_toolTips[std::size_t(*index)];
-    if (toolTip.isEmpty())
-        toolTip =
-            PictureToolTip(m_state.names.Of(*index),
-                           ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index));
-    return toolTip;
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // Made when asked for: a picture for every selector at each open would cost more
-    // than the open itself.
-    if (event->type() == QEvent::ToolTip) {
-        // A first species with no known place keeps the tooltip that says why.
-        auto* selector = qobject_cast<QComboBox*>(watched);
-        const bool first = selector == SelectorOf(Entry::First());
-        if (selector && (!first || m_state.firstSpeciesKnown()))
-            selector->setToolTip(PictureToolTipOf(selector));
-        // Where an option picks the first species, its tooltip says which one is shown.
-        if (selector && first && m_state.firstSpeciesByOption())
-            selector->setToolTip(
-                QStringLiteral("%1<p>%2</p>")
-                    .arg(selector->toolTip(), Texts::FirstSpeciesByOption().toHtmlEscaped()));
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TfrmMain::mnuSaveClick()
 {
     SaveChanges();
 }
 
-TitleScreenRecord TfrmMain::Shown() const
+TitleScreenRecord TfrmMain::ChosenRecord() const
 {
     TitleScreenRecord shown;
     for (const Entry entry : Entry::All())
@@ -418,76 +311,30 @@ TitleScreenRecord TfrmMain::Shown() const
     return shown;
 }
 
-// Each question of a save, as a box over the window.
-class TfrmMain::SaveBoxes
-{
-public:
-    SaveBoxes(QWidget* window, const SpeciesNames& names) : m_window(window), m_names(names) {}
-
-    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts)
-    {
-        QString text = QStringLiteral("The file \"%1\" has changed on disk since it was opened.\n\n"
-                                      "Write the title screen choices you changed into the file "
-                                      "as it is now? Every other entry keeps what the file "
-                                      "holds now.")
-                           .arg(QDir::toNativeSeparators(path));
-        if (!conflicts.empty())
-            text += QLatin1String("\n");
-        for (const Entry entry : conflicts)
-            text += QStringLiteral("\n%1 was changed on disk too; your choice will replace it.")
-                        .arg(Texts::EntryName(entry));
-        return Ask(FileChangedTitle, text, QMessageBox::Yes);
-    }
-
-    bool SaveUniformRotation(std::uint8_t byte)
-    {
-        const QString text =
-            Texts::UniformRotationWarning(byte, m_names) + QStringLiteral("\n\nSave anyway?");
-        return Ask(QStringLiteral("Warning"), text, QMessageBox::No);
-    }
-
-private:
-    bool Ask(const QString& title, const QString& text, QMessageBox::StandardButton defaultButton)
-    {
-        return Dialogs::ShowMessage(m_window, {.icon = QMessageBox::Warning,
-                                               .title = title,
-                                               .text = text,
-                                               .buttons = QMessageBox::Yes | QMessageBox::No,
-                                               .defaultButton = defaultButton,
-                                               .escapeButton = QMessageBox::No}) ==
-               QMessageBox::Yes;
-    }
-
-    QWidget* m_window;
-    const SpeciesNames& m_names;
-};
-
 void TfrmMain::SaveChanges()
 {
     if (!m_state.romImage)
         return;
-    SaveBoxes boxes(this, m_state.names);
+    SaveQuestions questions(this, m_state.names);
     std::optional<SavePlan> plan;
     // Another program may change the file while a box is open: the save is then planned and
     // asked again from what the file holds now, so that nothing it wrote is lost.
     do {
         try {
-            plan = PlanSave(m_state, Shown());
+            plan = PlanSave(m_state, ChosenRecord());
         } catch (const SaveRefused& refusal) {
-            Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
-                                        .title = FileChangedTitle,
-                                        .text = refusal.message()});
+            questions.TellRefusal(refusal.message());
             return;
         }
         if (!plan ||
             (plan->changedOnDisk &&
-             !boxes.WriteIntoChangedFile(m_state.path, *plan->changedOnDisk)) ||
-            (plan->uniformRotation && !boxes.SaveUniformRotation(*plan->uniformRotation)))
+             !questions.WriteIntoChangedFile(m_state.path, *plan->changedOnDisk)) ||
+            (plan->uniformRotation && !questions.SaveUniformRotation(*plan->uniformRotation)))
             return;
     } while (!CommitSave(m_state, *plan));
     // The lists show what the file now holds, outside changes included.
     if (plan->merged())
-        Accept();
+        ShowOpenedImage();
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
@@ -504,7 +351,7 @@ void TfrmMain::Randomise()
     if (!m_state.layout.record)
         return;
     // All sixteen are drawn before any list changes; the first species' list changes last.
-    const TitleScreenRecord drawn = DrawnRecord(m_state.generator, *m_state.layout.record);
+    const TitleScreenRecord drawn = DrawnRecord(m_generator, *m_state.layout.record);
     for (int number = 1; number <= EditedRotationEntries; ++number)
         SelectorOf(Entry::Rotation(number))->setCurrentIndex(*drawn[Entry::Rotation(number)]);
     if (drawn[Entry::First()])
@@ -537,7 +384,7 @@ void TfrmMain::mnuPreviewClick()
         m_preview->Refuse(Texts::TooLargeToPreview(size));
     } else {
         const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
-        m_preview->Play(BytesAsSaved(m_state, Shown()), m_state.layout, m_state.romName(),
+        m_preview->Play(BytesAsSaved(m_state, ChosenRecord()), m_state.layout, m_state.romName(),
                         first ? m_state.names.Of(*first)
                               : QStringLiteral("the species the file holds"));
     }

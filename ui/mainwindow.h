@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "document.h"
+#include "randomdraw.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +14,10 @@ class QStringListModel;
 namespace Accessibility
 {
 class Announcer;
-}
+class FocusKeeper;
+} // namespace Accessibility
+class RomPanel;
+class SpeciesToolTips;
 class TfrmAbout;
 class TfrmPreview;
 
@@ -45,42 +49,38 @@ public:
     void OpenChosenFile(const QString& fileName);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void OpenRomFile(const QString& fileName);
     void ClosePreview();
-    void LoadData();
     void SaveChanges();
     void Randomise();
 
-    class SaveBoxes;
-    // What the sixteen lists show.
-    TitleScreenRecord Shown() const;
+    // The record as the sixteen lists show it.
+    TitleScreenRecord ChosenRecord() const;
 
-    void Accept();
-    void Reject();
+    // The open image in the whole window: its game, its names, its record.
+    void ShowOpenedImage();
+    // Tells that the file is no image this program edits, and shows none.
+    void ShowRefusedFile();
+    // The open image's record in the sixteen lists.
+    void ShowRecord();
     void SetEditingEnabled(bool enabled);
-    // Keyboard focus keeps a place while the editing controls are disabled: the right panel
-    // takes it, so that a screen reader can tell where the user is.
-    void KeepFocusInWindow(bool editing);
     // What a screen reader says once a file is open: the game, the file and its first
     // species.
     QString OpenedAnnouncement() const;
-    // The right panel's tooltip: which file Save ROM... writes, and the 16th entry it keeps.
-    void DescribeOpenFile();
     // The lists name the species as the open image does.
     void ShowSpeciesNames();
     QComboBox* SelectorOf(Entry entry) const { return m_selectors[entry.index()]; }
-    // The banner shows the start species' picture, each selector's tooltip its own species'
-    // picture, read from the open image.
+    // The banner shows the start species' picture, read from the open image.
     void ShowStartPicture();
-    QString PictureToolTipOf(const QComboBox* selector);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     RomState& m_state;
+    // Draws for the whole run, never restarted by opening or saving.
+    RandomGenerator m_generator;
     TfrmAbout* m_about = nullptr;
     // Made when first asked for; a child of this window.
     TfrmPreview* m_preview = nullptr;
@@ -89,11 +89,11 @@ private:
     // The one list of names all sixteen show; an item's row is its DisplayIndex.
     QStringListModel* m_species = nullptr;
     SpeciesNames m_shownNames;
+    SpeciesToolTips* m_toolTips = nullptr;
     QLabel* m_copyrightPanel = nullptr;
-    QLabel* m_romPanel = nullptr;
+    RomPanel* m_romPanel = nullptr;
     Accessibility::Announcer* m_announcer = nullptr;
-    // The tooltips of the open image, made when first needed.
-    std::array<QString, SpeciesCount> m_toolTips;
+    Accessibility::FocusKeeper* m_focusKeeper = nullptr;
     // The path most recently chosen in the open dialog: where the dialog starts next time.
     // Saves go to the file the image was read from, so that a later refused or unreadable
     // pick can never receive this file's content.

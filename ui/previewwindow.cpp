@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "accessibility.h"
+#include "announcer.h"
 #include "imagetexts.h"
 #include "texts.h"
 #include "titlescreenplayer.h"

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include "texts.h"
+#include "titlescreen.h"
+
 QImage PictureImage(const FrontPicture& picture)
 {
     QImage image(PictureSide, PictureSide, QImage::Format_Indexed8);
@@ -30,7 +33,8 @@ void SpeciesPicture::SetPicture(const std::optional<FrontPicture>& picture,
         return;
     }
     m_image = PictureImage(*picture);
-    setAccessibleName(QStringLiteral("Picture of the 1st Pokémon: %1").arg(speciesName));
+    setAccessibleName(
+        QStringLiteral("Picture of the %1: %2").arg(Texts::EntryName(Entry::First()), speciesName));
     show();
     update();
 }

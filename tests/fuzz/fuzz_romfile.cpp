@@ -12,6 +12,7 @@
 #include "cartridge.h"
 #include "document.h"
 #include "error.h"
+#include "randomdraw.h"
 
 namespace
 {
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Entries the input's last byte marks keep what was read; the others take a draw.
     const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage, places);
-    const TitleScreenRecord drawn = DrawnRecord(state.generator, places);
+    RandomGenerator generator;
+    const TitleScreenRecord drawn = DrawnRecord(generator, places);
     const unsigned keep = size ? data[size - 1] : 0u;
     TitleScreenRecord edited = read;
     if (keep & 1u)

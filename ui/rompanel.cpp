@@ -1,0 +1,55 @@
+#include "rompanel.h"
+
+#include <algorithm>
+
+#include <QDir>
+
+#include "imagetexts.h"
+#include "texts.h"
+
+namespace
+{
+
+constexpr int MaxToolTipWidth = 560;
+
+// A long path cut in its middle to the tooltip's width. Shaping the text to measure it costs
+// more than the rest of an open, so a plain path too short to need a cut is not measured.
+QString FittedPath(const QString& path, const QFontMetrics& metrics)
+{
+    const bool plain =
+        std::all_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain && path.size() * metrics.maxWidth() <= MaxToolTipWidth)
+        return path;
+    return metrics.elidedText(path, Qt::ElideMiddle, MaxToolTipWidth);
+}
+
+} // namespace
+
+RomPanel::RomPanel(QWidget* parent) : QLabel(Texts::NoRomLoaded(), parent) {}
+
+void RomPanel::ShowOpened(const RomState& state)
+{
+    setText(state.romName());
+    const QString path = QDir::toNativeSeparators(state.path);
+    QStringList lines{QStringLiteral("Saves to ") + path, Texts::DescribeRecordPlaces(state.layout),
+                      Texts::DescribeKeptEntry(*state.romImage, state.layout, state.names)};
+    if (state.names.own())
+        lines << Texts::OwnSpeciesNames();
+    // A screen reader hears the plain text. Some read a label's name only, as its text: the
+    // name says it all too.
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    setAccessibleName(QStringLiteral("%1. %2. %3")
+                          .arg(state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
+    // A long path is cut in its middle, so that the file's name stays in sight.
+    lines.first() = QStringLiteral("Saves to ") + FittedPath(path, fontMetrics());
+    setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                   .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
+}
+
+void RomPanel::ShowRefused()
+{
+    setText(Texts::InvalidRomPanel());
+    setToolTip(QString());
+    setAccessibleName(QString());
+    setAccessibleDescription(QString());
+}
