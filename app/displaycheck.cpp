@@ -1,4 +1,4 @@
-#include "displaycheck.h"
+#include "app/displaycheck.h"
 
 #include <cstdlib>
 #include <utility>
@@ -6,7 +6,7 @@
 
 #include <QTextStream>
 
-#include "texts.h"
+#include "core/texts.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "frontendchoice.h"
+#include "app/frontendchoice.h"
 
 #include <optional>
 

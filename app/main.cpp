@@ -3,11 +3,11 @@
 #include <QProcess>
 #include <QTextStream>
 
-#include "application.h"
-#include "commandline.h"
-#include "displaycheck.h"
-#include "frontendchoice.h"
-#include "platform.h"
+#include "app/displaycheck.h"
+#include "app/frontendchoice.h"
+#include "cli/commandline.h"
+#include "platform/platform.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv)
 {

@@ -20,24 +20,24 @@
 #include <unistd.h>
 #endif
 
-#include "dialogs.h"
+#include "ui/dialogs.h"
 #ifdef ROTALYN_FIRST_PAINT
-#include "firstpaint.h"
+#include "benchmarks/firstpaint.h"
 #endif
-#include "frontpicture.h"
-#include "mainwindow.h"
+#include "core/frontpicture.h"
+#include "ui/mainwindow.h"
 #ifdef ROTALYN_BENCH_PREVIEW
 #include <sys/resource.h>
 
-#include "gamescreen.h"
-#include "gbprogram.h"
-#include "previewwindow.h"
-#include "titlescreenrun.h"
+#include "preview/titlescreenrun.h"
+#include "tests/gbprogram.h"
+#include "ui/gamescreen.h"
+#include "ui/previewwindow.h"
 #endif
-#include "cartridge.h"
-#include "document.h"
-#include "pictureencoder.h"
-#include "romfixture.h"
+#include "core/cartridge.h"
+#include "core/document.h"
+#include "tests/pictureencoder.h"
+#include "tests/romfixture.h"
 
 namespace
 {

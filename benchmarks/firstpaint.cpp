@@ -1,4 +1,4 @@
-#include "firstpaint.h"
+#include "benchmarks/firstpaint.h"
 
 #include <chrono>
 #include <cstdio>

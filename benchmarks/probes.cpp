@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "application.h"
+#include "ui/application.h"
 
 namespace
 {

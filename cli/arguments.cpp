@@ -1,13 +1,13 @@
-#include "arguments.h"
+#include "cli/arguments.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 
-#include "document.h"
-#include "platform.h"
-#include "texts.h"
-#include "titlescreenrun.h"
-#include "version.h"
+#include "app/version.h"
+#include "core/document.h"
+#include "core/texts.h"
+#include "platform/platform.h"
+#include "preview/titlescreenrun.h"
 
 namespace CommandLine
 {

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "species.h"
-#include "titlescreen.h"
+#include "core/species.h"
+#include "core/titlescreen.h"
 
 namespace CommandLine
 {

@@ -1,13 +1,13 @@
-#include "commandline.h"
+#include "cli/commandline.h"
 
 #include <QTextStream>
 
 #include <variant>
 
-#include "arguments.h"
-#include "commands.h"
-#include "error.h"
-#include "standardoutput.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/standardoutput.h"
+#include "core/error.h"
 
 using namespace CommandLine;
 

@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "cli/commands.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -6,16 +6,16 @@
 #include <QImage>
 #include <QTextStream>
 
-#include "arguments.h"
-#include "cartridge.h"
-#include "document.h"
-#include "imagetexts.h"
-#include "ips.h"
-#include "outputfile.h"
-#include "randomdraw.h"
-#include "standardoutput.h"
-#include "texts.h"
-#include "titlescreenrun.h"
+#include "cli/arguments.h"
+#include "cli/standardoutput.h"
+#include "core/cartridge.h"
+#include "core/document.h"
+#include "core/imagetexts.h"
+#include "core/ips.h"
+#include "core/outputfile.h"
+#include "core/randomdraw.h"
+#include "core/texts.h"
+#include "preview/titlescreenrun.h"
 
 namespace CommandLine
 {

@@ -1,9 +1,9 @@
-#include "standardoutput.h"
+#include "cli/standardoutput.h"
 
 #include <QFileDevice>
 #include <QTextStream>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace CommandLine
 {

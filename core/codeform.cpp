@@ -1,4 +1,4 @@
-#include "codeform.h"
+#include "core/codeform.h"
 
 #include <algorithm>
 

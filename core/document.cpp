@@ -1,12 +1,12 @@
-#include "document.h"
+#include "core/document.h"
 
 #include <algorithm>
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "imagetexts.h"
-#include "texts.h"
+#include "core/imagetexts.h"
+#include "core/texts.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
-#include "cartridge.h"
-#include "error.h"
-#include "layout.h"
-#include "romimage.h"
-#include "titlescreen.h"
+#include "core/cartridge.h"
+#include "core/error.h"
+#include "core/layout.h"
+#include "core/romimage.h"
+#include "core/titlescreen.h"
 
 // One open image, and every decision about opening and saving it, shared by the window and
 // the command line. A front end only turns the questions below into boxes or flags, and

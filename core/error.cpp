@@ -1,6 +1,6 @@
-#include "error.h"
+#include "core/error.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 RotalynError::RotalynError(QString message, QString reason)
     : m_message(std::move(message)), m_reason(std::move(reason)), m_utf8(m_message.toUtf8()),

@@ -1,9 +1,9 @@
-#include "frontpicture.h"
+#include "core/frontpicture.h"
 
 #include <algorithm>
 
-#include "bitreader.h"
-#include "cartridge.h"
+#include "core/bitreader.h"
+#include "core/cartridge.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "picturelayout.h"
-#include "romimage.h"
-#include "species.h"
+#include "core/picturelayout.h"
+#include "core/romimage.h"
+#include "core/species.h"
 
 // A species' front picture as the game draws it: a 7 x 7 tile box of 56 x 56 pixels, row by
 // row, each pixel a shade from 0 (white) to 3 (black).

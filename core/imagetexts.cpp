@@ -1,10 +1,10 @@
-#include "imagetexts.h"
+#include "core/imagetexts.h"
 
-#include "cartridge.h"
-#include "layout.h"
-#include "romimage.h"
-#include "speciesnames.h"
-#include "texts.h"
+#include "core/cartridge.h"
+#include "core/layout.h"
+#include "core/romimage.h"
+#include "core/speciesnames.h"
+#include "core/texts.h"
 
 namespace Texts
 {

@@ -1,6 +1,6 @@
-#include "ips.h"
+#include "core/ips.h"
 
-#include "error.h"
+#include "core/error.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "layout.h"
+#include "core/layout.h"
 
-#include "cartridge.h"
-#include "codeform.h"
+#include "core/cartridge.h"
+#include "core/codeform.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 
-#include "picturelayout.h"
-#include "speciesnames.h"
-#include "titlescreen.h"
+#include "core/picturelayout.h"
+#include "core/speciesnames.h"
+#include "core/titlescreen.h"
 
 // Where an image keeps its title-screen record and its pictures, read from the image's own
 // code.

@@ -1,12 +1,12 @@
-#include "outputfile.h"
+#include "core/outputfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "error.h"
-#include "platform.h"
-#include "texts.h"
+#include "core/error.h"
+#include "core/texts.h"
+#include "platform/platform.h"
 
 void ThrowUnableToCreate(const QString& path, const QString& reason)
 {

@@ -1,9 +1,9 @@
-#include "picturelayout.h"
+#include "core/picturelayout.h"
 
 #include <algorithm>
 
-#include "cartridge.h"
-#include "codeform.h"
+#include "core/cartridge.h"
+#include "core/codeform.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "species.h"
+#include "core/species.h"
 
 // Where an image keeps its species' headers and the banks of their pictures.
 

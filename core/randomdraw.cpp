@@ -1,4 +1,4 @@
-#include "randomdraw.h"
+#include "core/randomdraw.h"
 
 std::uint32_t RandomGenerator::NextWord()
 {

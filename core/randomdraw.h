@@ -5,7 +5,7 @@
 #include <optional>
 #include <random>
 
-#include "titlescreen.h"
+#include "core/titlescreen.h"
 
 // MT19937, seeded with 0 at its first draw and never reseeded: every run draws the
 // same sequence.

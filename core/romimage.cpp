@@ -1,4 +1,4 @@
-#include "romimage.h"
+#include "core/romimage.h"
 
 #include <limits>
 
@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "error.h"
-#include "outputfile.h"
-#include "platform.h"
-#include "texts.h"
+#include "core/error.h"
+#include "core/outputfile.h"
+#include "core/texts.h"
+#include "platform/platform.h"
 
 namespace
 {

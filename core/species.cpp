@@ -1,4 +1,4 @@
-#include "species.h"
+#include "core/species.h"
 
 #include <array>
 #include <string_view>

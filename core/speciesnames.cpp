@@ -1,10 +1,10 @@
-#include "speciesnames.h"
+#include "core/speciesnames.h"
 
 #include <array>
 #include <string>
 
-#include "cartridge.h"
-#include "codeform.h"
+#include "core/cartridge.h"
+#include "core/codeform.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "species.h"
+#include "core/species.h"
 
 // The species' names as an image writes them: a French image calls Bulbasaur "Bulbizarre".
 

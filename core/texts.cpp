@@ -1,9 +1,9 @@
-#include "texts.h"
+#include "core/texts.h"
 
 #include <QDir>
 
-#include "cartridge.h"
-#include "titlescreen.h"
+#include "core/cartridge.h"
+#include "core/titlescreen.h"
 
 namespace Texts
 {

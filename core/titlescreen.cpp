@@ -1,7 +1,7 @@
-#include "titlescreen.h"
+#include "core/titlescreen.h"
 
-#include "error.h"
-#include "texts.h"
+#include "core/error.h"
+#include "core/texts.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "romimage.h"
-#include "species.h"
+#include "core/romimage.h"
+#include "core/species.h"
 
 // The title screen's record: the species it shows first and its rotation list, where an
 // image keeps them, read and written.

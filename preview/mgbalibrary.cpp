@@ -1,4 +1,4 @@
-#include "mgbalibrary.h"
+#include "preview/mgbalibrary.h"
 
 #include <mutex>
 #include <optional>
@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "error.h"
-#include "platform.h"
+#include "core/error.h"
+#include "platform/platform.h"
 
 namespace
 {

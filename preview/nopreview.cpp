@@ -1,7 +1,7 @@
-#include "titlescreenrun.h"
+#include "preview/titlescreenrun.h"
 
-#include "error.h"
-#include "texts.h"
+#include "core/error.h"
+#include "core/texts.h"
 
 // The preview of a build made without the emulation library: every run is refused with the
 // reason, and the front ends offer none.

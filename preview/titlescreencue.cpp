@@ -1,6 +1,6 @@
-#include "titlescreenrun.h"
+#include "preview/titlescreenrun.h"
 
-#include "cartridge.h"
+#include "core/cartridge.h"
 
 namespace Preview
 {

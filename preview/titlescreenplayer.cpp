@@ -1,11 +1,11 @@
-#include "titlescreenplayer.h"
+#include "preview/titlescreenplayer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <QTimer>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
-#include "titlescreenrun.h"
+#include "preview/titlescreenrun.h"
 
 class QTimer;
 

@@ -1,4 +1,4 @@
-#include "titlescreenrun.h"
+#include "preview/titlescreenrun.h"
 
 #include <cstdlib>
 #include <utility>
@@ -7,11 +7,11 @@
 #include <mgba/internal/gb/gb.h>
 #include <mgba/internal/sm83/sm83.h>
 
-#include "cartridge.h"
-#include "error.h"
-#include "imagetexts.h"
-#include "mgbalibrary.h"
-#include "texts.h"
+#include "core/cartridge.h"
+#include "core/error.h"
+#include "core/imagetexts.h"
+#include "core/texts.h"
+#include "preview/mgbalibrary.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include <QByteArray>
 
-#include "layout.h"
+#include "core/layout.h"
 
 // The title screen as the game itself draws it: the image, as a save would leave it, run
 // from power-on by an emulated Game Boy. Nothing is read from or written to disk, and no

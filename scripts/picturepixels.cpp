@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "pixelfile.h"
+#include "ui/pixelfile.h"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 
 #include <QByteArray>
 
-#include "picturelayout.h"
+#include "core/picturelayout.h"
 
 using Code = std::vector<std::uint8_t>;
 

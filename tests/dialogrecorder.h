@@ -5,7 +5,7 @@
 #include <QList>
 #include <QQueue>
 
-#include "dialogs.h"
+#include "ui/dialogs.h"
 
 // Answers the program's dialogs in place of a person and remembers what was shown.
 class DialogRecorder

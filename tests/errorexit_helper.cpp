@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QTemporaryDir>
 
-#include "application.h"
-#include "dialogrecorder.h"
-#include "mainwindow.h"
+#include "tests/dialogrecorder.h"
+#include "ui/application.h"
+#include "ui/mainwindow.h"
 
 int main(int argc, char** argv)
 {

@@ -7,9 +7,9 @@
 #include <QAction>
 #include <QComboBox>
 
-#include "application.h"
-#include "dialogrecorder.h"
-#include "mainwindow.h"
+#include "tests/dialogrecorder.h"
+#include "ui/application.h"
+#include "ui/mainwindow.h"
 
 int main(int argc, char** argv)
 {

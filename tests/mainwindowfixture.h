@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogrecorder.h"
-#include "mainwindow.h"
-#include "romfixture.h"
+#include "tests/dialogrecorder.h"
+#include "tests/romfixture.h"
+#include "ui/mainwindow.h"
 
 // The real main window, shown, with a folder of its own for the files it opens and its
 // dialogs answered in advance. A test class derives from it, calls setUpWindow() from init()

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "species.h"
+#include "core/species.h"
 
 // One name in the game's text, padded to its ten bytes with the end mark.
 inline QByteArray GameText(const QString& name)

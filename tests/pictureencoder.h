@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "frontpicture.h"
+#include "core/frontpicture.h"
 
 // Two bit planes of width x height tiles, tile column by tile column, a byte for each
 // 8-pixel row; low holds the low bit of each shade, high the high bit.

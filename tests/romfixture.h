@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QString>
 
-#include "document.h"
-#include "frontpicture.h"
+#include "core/document.h"
+#include "core/frontpicture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "aboutwindow.h"
-#include "application.h"
-#include "browser.h"
-#include "dialogrecorder.h"
-#include "linklabel.h"
-#include "mainwindow.h"
+#include "tests/dialogrecorder.h"
+#include "ui/aboutwindow.h"
+#include "ui/application.h"
+#include "ui/browser.h"
+#include "ui/linklabel.h"
+#include "ui/mainwindow.h"
 
 namespace
 {

@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "aboutwindow.h"
-#include "accessibility.h"
-#include "application.h"
-#include "linklabel.h"
-#include "mainwindowfixture.h"
-#include "namefixture.h"
-#include "pictureencoder.h"
-#include "romfixture.h"
-#include "speciespicture.h"
+#include "tests/mainwindowfixture.h"
+#include "tests/namefixture.h"
+#include "tests/pictureencoder.h"
+#include "tests/romfixture.h"
+#include "ui/aboutwindow.h"
+#include "ui/accessibility.h"
+#include "ui/application.h"
+#include "ui/linklabel.h"
+#include "ui/speciespicture.h"
 
 namespace
 {

@@ -8,14 +8,14 @@
 
 #include <functional>
 
-#include "application.h"
-#include "frontendchoice.h"
-#include "gbprogram.h"
-#include "ips.h"
-#include "namefixture.h"
-#include "randomdraw.h"
-#include "romfixture.h"
-#include "texts.h"
+#include "app/frontendchoice.h"
+#include "core/ips.h"
+#include "core/randomdraw.h"
+#include "core/texts.h"
+#include "tests/gbprogram.h"
+#include "tests/namefixture.h"
+#include "tests/romfixture.h"
+#include "ui/application.h"
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>

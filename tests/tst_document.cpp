@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "document.h"
-#include "romfixture.h"
+#include "core/document.h"
+#include "tests/romfixture.h"
 
 namespace
 {

@@ -4,10 +4,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "application.h"
-#include "dialogrecorder.h"
-#include "error.h"
-#include "errorhandling.h"
+#include "core/error.h"
+#include "tests/dialogrecorder.h"
+#include "ui/application.h"
+#include "ui/errorhandling.h"
 
 namespace
 {

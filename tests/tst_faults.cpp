@@ -8,11 +8,11 @@
 
 #include <utility>
 
-#include "application.h"
-#include "errorhandling.h"
-#include "mainwindowfixture.h"
-#include "namefixture.h"
-#include "romfixture.h"
+#include "tests/mainwindowfixture.h"
+#include "tests/namefixture.h"
+#include "tests/romfixture.h"
+#include "ui/application.h"
+#include "ui/errorhandling.h"
 
 #ifdef Q_OS_UNIX
 #include <grp.h>

@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "codefixture.h"
-#include "frontpicture.h"
-#include "pictureencoder.h"
+#include "core/frontpicture.h"
+#include "tests/codefixture.h"
+#include "tests/pictureencoder.h"
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 Q_DECLARE_METATYPE(PicturePlaces)

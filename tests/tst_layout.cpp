@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "codeform.h"
-#include "layout.h"
-#include "romfixture.h"
-#include "titlescreen.h"
+#include "core/codeform.h"
+#include "core/layout.h"
+#include "core/titlescreen.h"
+#include "tests/romfixture.h"
 
 namespace
 {

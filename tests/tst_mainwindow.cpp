@@ -18,19 +18,19 @@
 
 #include <map>
 
-#include "aboutwindow.h"
-#include "application.h"
-#include "errorhandling.h"
-#include "mainwindow.h"
-#include "mainwindowfixture.h"
-#include "namefixture.h"
-#include "pictureencoder.h"
-#include "pictures.h"
-#include "romfixture.h"
-#include "rotalynstyle.h"
-#include "speciespicture.h"
-#include "texts.h"
-#include "version.h"
+#include "app/version.h"
+#include "core/texts.h"
+#include "tests/mainwindowfixture.h"
+#include "tests/namefixture.h"
+#include "tests/pictureencoder.h"
+#include "tests/romfixture.h"
+#include "ui/aboutwindow.h"
+#include "ui/application.h"
+#include "ui/errorhandling.h"
+#include "ui/mainwindow.h"
+#include "ui/pictures.h"
+#include "ui/rotalynstyle.h"
+#include "ui/speciespicture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <QImageReader>
 #include <QTest>
 
-#include "pictures.h"
+#include "ui/pictures.h"
 
 class TestPictures : public QObject
 {

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <QThread>
 
-#include "document.h"
-#include "gbprogram.h"
-#include "texts.h"
-#include "titlescreenplayer.h"
-#include "titlescreenrun.h"
+#include "core/document.h"
+#include "core/texts.h"
+#include "preview/titlescreenplayer.h"
+#include "preview/titlescreenrun.h"
+#include "tests/gbprogram.h"
 
 using namespace Preview;
 

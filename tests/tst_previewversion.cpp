@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "application.h"
-#include "commandline.h"
-#include "dialogrecorder.h"
-#include "gbprogram.h"
-#include "mainwindow.h"
-#include "mgbalibrary.h"
-#include "previewwindow.h"
-#include "titlescreenrun.h"
+#include "cli/commandline.h"
+#include "preview/mgbalibrary.h"
+#include "preview/titlescreenrun.h"
+#include "tests/dialogrecorder.h"
+#include "tests/gbprogram.h"
+#include "ui/application.h"
+#include "ui/mainwindow.h"
+#include "ui/previewwindow.h"
 
 namespace
 {

@@ -14,12 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "application.h"
-#include "gamescreen.h"
-#include "gbprogram.h"
-#include "mainwindowfixture.h"
-#include "previewwindow.h"
-#include "texts.h"
+#include "core/texts.h"
+#include "tests/gbprogram.h"
+#include "tests/mainwindowfixture.h"
+#include "ui/application.h"
+#include "ui/gamescreen.h"
+#include "ui/previewwindow.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "randomdraw.h"
+#include "core/randomdraw.h"
 
 Q_DECLARE_METATYPE(Selections)
 

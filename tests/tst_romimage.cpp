@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #endif
 
-#include "document.h"
-#include "error.h"
-#include "ips.h"
-#include "romfixture.h"
+#include "core/document.h"
+#include "core/error.h"
+#include "core/ips.h"
+#include "tests/romfixture.h"
 
 namespace
 {

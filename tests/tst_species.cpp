@@ -1,7 +1,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "species.h"
+#include "core/species.h"
 
 class TestSpecies : public QObject
 {

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "layout.h"
-#include "namefixture.h"
-#include "romfixture.h"
-#include "speciesnames.h"
+#include "core/layout.h"
+#include "core/speciesnames.h"
+#include "tests/namefixture.h"
+#include "tests/romfixture.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "gbprogram.h"
+#include "tests/gbprogram.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "aboutwindow.h"
+#include "ui/aboutwindow.h"
 
 #include <algorithm>
 
@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
-#include "accessibleinterfaces.h"
-#include "autosize.h"
-#include "browser.h"
-#include "errorhandling.h"
-#include "pictures.h"
+#include "app/version.h"
+#include "ui/accessibleinterfaces.h"
+#include "ui/autosize.h"
+#include "ui/browser.h"
+#include "ui/errorhandling.h"
+#include "ui/pictures.h"
 #include "ui_aboutwindow.h"
-#include "version.h"
 
 namespace
 {

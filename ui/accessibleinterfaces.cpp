@@ -1,4 +1,4 @@
-#include "accessibleinterfaces.h"
+#include "ui/accessibleinterfaces.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QSet>
 
-#include "announcer.h"
-#include "linklabel.h"
-#include "selectoraccessibility.h"
-#include "speciespicture.h"
+#include "ui/announcer.h"
+#include "ui/linklabel.h"
+#include "ui/selectoraccessibility.h"
+#include "ui/speciespicture.h"
 
 namespace Accessibility
 {

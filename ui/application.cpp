@@ -1,15 +1,15 @@
-#include "application.h"
+#include "ui/application.h"
 
 #include <QFont>
 #include <QIcon>
 
-#include "aboutwindow.h"
-#include "accessibleinterfaces.h"
-#include "errorhandling.h"
-#include "mainwindow.h"
-#include "pictures.h"
-#include "rotalynstyle.h"
-#include "version.h"
+#include "app/version.h"
+#include "ui/aboutwindow.h"
+#include "ui/accessibleinterfaces.h"
+#include "ui/errorhandling.h"
+#include "ui/mainwindow.h"
+#include "ui/pictures.h"
+#include "ui/rotalynstyle.h"
 
 RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

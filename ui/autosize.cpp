@@ -1,4 +1,4 @@
-#include "autosize.h"
+#include "ui/autosize.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "browser.h"
+#include "ui/browser.h"
 
 #include <cerrno>
 
@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "error.h"
+#include "core/error.h"
 
 Q_LOGGING_CATEGORY(lcBrowser, "rotalyn.browser")
 

@@ -1,4 +1,4 @@
-#include "errorhandling.h"
+#include "ui/errorhandling.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include <QLoggingCategory>
 #include <QMainWindow>
 
-#include "dialogs.h"
-#include "error.h"
+#include "core/error.h"
+#include "ui/dialogs.h"
 
 Q_LOGGING_CATEGORY(lcErrors, "rotalyn.errors")
 

@@ -1,4 +1,4 @@
-#include "focuskeeper.h"
+#include "ui/focuskeeper.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "accessibility.h"
+#include "ui/accessibility.h"
 
 namespace Accessibility
 {

@@ -1,8 +1,8 @@
-#include "gamescreen.h"
+#include "ui/gamescreen.h"
 
 #include <QPainter>
 
-#include "titlescreenrun.h"
+#include "preview/titlescreenrun.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "ui/mainwindow.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -7,25 +7,25 @@
 #include <QMimeData>
 #include <QStringListModel>
 
-#include "aboutwindow.h"
-#include "accessibleinterfaces.h"
-#include "announcer.h"
-#include "autosize.h"
-#include "cartridge.h"
-#include "dialogs.h"
-#include "errorhandling.h"
-#include "focuskeeper.h"
-#include "pictures.h"
-#include "previewwindow.h"
-#include "rompanel.h"
-#include "savequestions.h"
-#include "selectoraccessibility.h"
-#include "speciespicture.h"
-#include "speciestooltips.h"
-#include "texts.h"
-#include "titlescreenrun.h"
+#include "app/version.h"
+#include "core/cartridge.h"
+#include "core/texts.h"
+#include "preview/titlescreenrun.h"
+#include "ui/aboutwindow.h"
+#include "ui/accessibleinterfaces.h"
+#include "ui/announcer.h"
+#include "ui/autosize.h"
+#include "ui/dialogs.h"
+#include "ui/errorhandling.h"
+#include "ui/focuskeeper.h"
+#include "ui/pictures.h"
+#include "ui/previewwindow.h"
+#include "ui/rompanel.h"
+#include "ui/savequestions.h"
+#include "ui/selectoraccessibility.h"
+#include "ui/speciespicture.h"
+#include "ui/speciestooltips.h"
 #include "ui_mainwindow.h"
-#include "version.h"
 
 namespace
 {

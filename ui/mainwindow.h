@@ -5,8 +5,8 @@
 
 #include <QMainWindow>
 
-#include "document.h"
-#include "randomdraw.h"
+#include "core/document.h"
+#include "core/randomdraw.h"
 
 class QComboBox;
 class QLabel;

@@ -1,10 +1,10 @@
-#include "pictures.h"
+#include "ui/pictures.h"
 
 #include <QIconEngine>
 #include <QImageReader>
 #include <QResource>
 
-#include "pixelfile.h"
+#include "ui/pixelfile.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "previewwindow.h"
+#include "ui/previewwindow.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "announcer.h"
-#include "imagetexts.h"
-#include "texts.h"
-#include "titlescreenplayer.h"
+#include "core/imagetexts.h"
+#include "core/texts.h"
+#include "preview/titlescreenplayer.h"
+#include "ui/announcer.h"
 #include "ui_previewwindow.h"
 
 TfrmPreview::TfrmPreview(QWidget* parent)

@@ -5,7 +5,7 @@
 #include <QThread>
 #include <QWidget>
 
-#include "layout.h"
+#include "core/layout.h"
 
 namespace Ui
 {

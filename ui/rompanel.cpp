@@ -1,11 +1,11 @@
-#include "rompanel.h"
+#include "ui/rompanel.h"
 
 #include <algorithm>
 
 #include <QDir>
 
-#include "imagetexts.h"
-#include "texts.h"
+#include "core/imagetexts.h"
+#include "core/texts.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "document.h"
+#include "core/document.h"
 
 // The status bar's panel of the open file: the game it holds, or why none is open. Its
 // tooltip says which file Save ROM... writes, where the record is and the 16th entry it

@@ -1,9 +1,9 @@
-#include "rotalynstyle.h"
+#include "ui/rotalynstyle.h"
 
 #include <QApplication>
 #include <QPointer>
 
-#include "pictures.h"
+#include "ui/pictures.h"
 
 int RotalynStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const

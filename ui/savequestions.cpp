@@ -1,10 +1,10 @@
-#include "savequestions.h"
+#include "ui/savequestions.h"
 
 #include <QDir>
 
-#include "dialogs.h"
-#include "imagetexts.h"
-#include "texts.h"
+#include "core/imagetexts.h"
+#include "core/texts.h"
+#include "ui/dialogs.h"
 
 namespace
 {

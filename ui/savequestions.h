@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "speciesnames.h"
-#include "titlescreen.h"
+#include "core/speciesnames.h"
+#include "core/titlescreen.h"
 
 // Each box of a save, as a box over the window: the questions it asks before it writes, and
 // why it cannot write.

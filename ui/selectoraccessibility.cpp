@@ -1,4 +1,4 @@
-#include "selectoraccessibility.h"
+#include "ui/selectoraccessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QTimer>
 
-#include "accessibility.h"
-#include "texts.h"
+#include "core/texts.h"
+#include "ui/accessibility.h"
 
 namespace Accessibility
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "titlescreen.h"
+#include "core/titlescreen.h"
 
 class QAccessibleEvent;
 class QAccessibleInterface;

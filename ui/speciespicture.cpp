@@ -1,11 +1,11 @@
-#include "speciespicture.h"
+#include "ui/speciespicture.h"
 
 #include <algorithm>
 
 #include <QPainter>
 
-#include "texts.h"
-#include "titlescreen.h"
+#include "core/texts.h"
+#include "core/titlescreen.h"
 
 QImage PictureImage(const FrontPicture& picture)
 {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "frontpicture.h"
+#include "core/frontpicture.h"
 
 // The game's four shades, white to black.
 QImage PictureImage(const FrontPicture& picture);

@@ -1,11 +1,11 @@
-#include "speciestooltips.h"
+#include "ui/speciestooltips.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QEvent>
 
-#include "speciespicture.h"
-#include "texts.h"
+#include "core/texts.h"
+#include "ui/speciespicture.h"
 
 namespace
 {

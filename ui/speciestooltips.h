@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "document.h"
+#include "core/document.h"
 
 class QComboBox;
 

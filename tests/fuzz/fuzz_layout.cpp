@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cartridge.h"
-#include "layout.h"
-#include "speciesnames.h"
+#include "core/cartridge.h"
+#include "core/layout.h"
+#include "core/speciesnames.h"
 
 namespace
 {

@@ -15,9 +15,9 @@
 
 #include <QByteArray>
 
-#include "../codefixture.h"
-#include "cartridge.h"
-#include "frontpicture.h"
+#include "core/cartridge.h"
+#include "core/frontpicture.h"
+#include "tests/codefixture.h"
 
 namespace
 {

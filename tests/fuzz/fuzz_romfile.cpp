@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cartridge.h"
-#include "document.h"
-#include "error.h"
-#include "randomdraw.h"
+#include "core/cartridge.h"
+#include "core/document.h"
+#include "core/error.h"
+#include "core/randomdraw.h"
 
 namespace
 {
