@@ -1,7 +1,6 @@
 #include "cli/arguments.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 
 #include "app/version.h"
 #include "core/document.h"

@@ -1,6 +1,5 @@
 #include <QAccessible>
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>

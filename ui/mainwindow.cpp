@@ -1,6 +1,5 @@
 #include "ui/mainwindow.h"
 
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>

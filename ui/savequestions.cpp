@@ -1,7 +1,5 @@
 #include "ui/savequestions.h"
 
-#include <QDir>
-
 #include "core/imagetexts.h"
 #include "core/texts.h"
 #include "ui/dialogs.h"
