@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QStringList>
-
 #include <variant>
 #include <vector>
+
+#include <QStringList>
 
 #include "core/species.h"
 #include "core/titlescreen.h"

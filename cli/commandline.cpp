@@ -1,8 +1,8 @@
 #include "cli/commandline.h"
 
-#include <QTextStream>
-
 #include <variant>
+
+#include <QTextStream>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
