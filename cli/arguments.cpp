@@ -2,11 +2,11 @@
 
 #include <QCommandLineParser>
 
-#include "app/version.h"
 #include "core/document.h"
 #include "core/texts.h"
 #include "platform/platform.h"
 #include "preview/titlescreenrun.h"
+#include "version/version.h"
 
 namespace CommandLine
 {

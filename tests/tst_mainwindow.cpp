@@ -17,7 +17,6 @@
 
 #include <map>
 
-#include "app/version.h"
 #include "core/texts.h"
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
@@ -30,6 +29,7 @@
 #include "ui/pictures.h"
 #include "ui/rotalynstyle.h"
 #include "ui/speciespicture.h"
+#include "version/version.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

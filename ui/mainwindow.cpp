@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QStringListModel>
 
-#include "app/version.h"
 #include "core/cartridge.h"
 #include "core/texts.h"
 #include "preview/titlescreenrun.h"
@@ -25,6 +24,7 @@
 #include "ui/speciespicture.h"
 #include "ui/speciestooltips.h"
 #include "ui_mainwindow.h"
+#include "version/version.h"
 
 namespace
 {
