@@ -17,7 +17,6 @@
 
 #include <map>
 
-#include "app/version.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "tests/mainwindowfixture.h"
@@ -32,6 +31,7 @@
 #include "ui/pictures.h"
 #include "ui/rotalynstyle.h"
 #include "ui/speciespicture.h"
+#include "version/version.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

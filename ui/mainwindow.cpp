@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QStringListModel>
 
-#include "app/version.h"
 #include "core/cartridge.h"
 #include "core/imagetexts.h"
 #include "core/saveflow.h"
@@ -29,6 +28,7 @@
 #include "ui/speciespicture.h"
 #include "ui/speciestooltips.h"
 #include "ui_mainwindow.h"
+#include "version/version.h"
 
 namespace
 {
