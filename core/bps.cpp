@@ -9,7 +9,7 @@ enum class Action : std::uint64_t { SourceRead = 0, TargetRead = 1 };
 
 // The format's variable-length number: seven bits a byte, low bits first, the high bit set
 // on the last byte; each byte that continues also counts one, so every number has one form.
-void AppendNumber(std::vector<std::uint8_t>& out, std::uint64_t value)
+void AppendNumber(Bytes& out, std::uint64_t value)
 {
     for (;;) {
         const auto low = static_cast<std::uint8_t>(value & 0x7F);
@@ -23,23 +23,22 @@ void AppendNumber(std::vector<std::uint8_t>& out, std::uint64_t value)
     }
 }
 
-void AppendLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
+void AppendLittleEndian(Bytes& out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void AppendAction(std::vector<std::uint8_t>& out, Action action, std::size_t length)
+void AppendAction(Bytes& out, Action action, std::size_t length)
 {
     AppendNumber(out, (std::uint64_t(length) - 1) << 2 | static_cast<std::uint64_t>(action));
 }
 
 } // namespace
 
-std::vector<std::uint8_t> MakeBpsPatch(std::span<const std::uint8_t> source,
-                                       std::span<const std::uint8_t> target)
+Bytes MakeBpsPatch(ByteSpan source, ByteSpan target)
 {
-    std::vector<std::uint8_t> patch{'B', 'P', 'S', '1'};
+    Bytes patch{'B', 'P', 'S', '1'};
     AppendNumber(patch, source.size());
     AppendNumber(patch, target.size());
     AppendNumber(patch, 0); // no metadata

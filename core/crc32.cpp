@@ -21,7 +21,7 @@ constexpr std::array<std::uint32_t, 256> Table = MakeTable();
 
 } // namespace
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+std::uint32_t Crc32(ByteSpan bytes, std::uint32_t crc)
 {
     crc = ~crc;
     for (std::uint8_t byte : bytes)

@@ -2,7 +2,6 @@
 // loader, the one mGBA runs on a patch given beside an image.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -10,10 +9,10 @@
 #include <mgba-util/patch.h>
 #include <mgba-util/vfs.h>
 
-#include <QByteArray>
 #include <QTest>
 
 #include "core/bps.h"
+#include "core/bytes.h"
 #include "core/cartridge.h"
 #include "core/crc32.h"
 #include "core/error.h"
@@ -22,8 +21,6 @@
 
 namespace
 {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A run of bytes that a save changes.
 struct Change {
@@ -84,14 +81,6 @@ std::optional<Bytes> AppliedByMgba(const Bytes& patch, const Bytes& image)
     return result;
 }
 
-Bytes IpsPatch(const Bytes& before, const Bytes& after)
-{
-    const QByteArray patch = MakeIpsPatch(
-        QByteArray(reinterpret_cast<const char*>(before.data()), qsizetype(before.size())),
-        QByteArray(reinterpret_cast<const char*>(after.data()), qsizetype(after.size())));
-    return Bytes(patch.begin(), patch.end());
-}
-
 void AppendLittleEndian(Bytes& out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -132,7 +121,7 @@ void TestPatches::crcIsTheOneOfZipAndThePatchFormats()
     const Bytes image = Image(0x100000);
     QCOMPARE(Crc32(image), MgbaCrc(image));
     // Continued over the second part, the first part's result gives the whole one's.
-    const std::span<const std::uint8_t> whole(image);
+    const ByteSpan whole(image);
     QCOMPARE(Crc32(whole.subspan(0x12345), Crc32(whole.first(0x12345))), Crc32(image));
 }
 
@@ -285,7 +274,7 @@ void TestPatches::ipsPatchGivesTheTarget()
     QFETCH(Changes, changes);
     const Bytes source = Image(std::size_t(sourceSize));
     const Bytes target = Changed(source, changes);
-    const Bytes patch = IpsPatch(source, target);
+    const Bytes patch = MakeIpsPatch(source, target);
     QCOMPARE(Bytes(patch.begin(), patch.begin() + 5), (Bytes{'P', 'A', 'T', 'C', 'H'}));
     QCOMPARE(Bytes(patch.end() - 3, patch.end()), (Bytes{'E', 'O', 'F'}));
     // IPS says nothing of the result's size: the loader makes room for the largest image.
