@@ -212,6 +212,11 @@ std::string UniformRotationRefused(std::string_view warning)
     return text + " Nothing was written; --force saves anyway.";
 }
 
+std::string PatchWritten(std::string_view path)
+{
+    return Fill("Patch written to %1.", {path});
+}
+
 std::string OpenedAnnouncement(std::string_view romName, std::string_view fileName, bool firstKnown,
                                const std::string* firstName)
 {
