@@ -20,6 +20,7 @@
 #include "ui/dialogs.h"
 #include "ui/errorhandling.h"
 #include "ui/focuskeeper.h"
+#include "ui/patchexport.h"
 #include "ui/pictures.h"
 #include "ui/previewwindow.h"
 #include "ui/rompanel.h"
@@ -129,6 +130,7 @@ TfrmMain::TfrmMain(Document& document, QWidget* parent)
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
     ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::SaveChanges);
+    ConnectCommand(ui->mnuExportPatch, &QAction::triggered, this, &TfrmMain::mnuExportPatchClick);
     ConnectCommand(ui->mnuQuit, &QAction::triggered, this, &TfrmMain::mnuQuitClick);
     ConnectCommand(ui->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::Randomise);
@@ -261,6 +263,7 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         // it or from the first species' list the focus goes straight to the panel, from a
         // rotation list through the rotation lists after it.
         ui->mnuSave->setEnabled(enabled);
+        ui->mnuExportPatch->setEnabled(enabled);
         ui->mnuPreview->setEnabled(enabled);
         for (int number = 1; number <= EditedRotationEntries; ++number)
             SelectorOf(Entry::Rotation(number))->setEnabled(enabled);
@@ -321,6 +324,11 @@ void TfrmMain::SaveChanges()
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
                                 .text = ToQt(Texts::SavedSuccessfully())});
+}
+
+void TfrmMain::mnuExportPatchClick()
+{
+    ExportPatch(this, m_document, m_chosen);
 }
 
 void TfrmMain::Randomise()

@@ -37,6 +37,7 @@ public:
     // The commands; each may throw, and is run through RunCommand by its trigger.
     void mnuOpenClick();
     void SaveChanges();
+    void mnuExportPatchClick();
     void Randomise();
     void mnuQuitClick();
     void mnuAboutClick();
