@@ -1103,6 +1103,17 @@ void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
     expected[0xB40D0] = char(0x54);
     QCOMPARE(ReadWholeFile(file), expected);
 
+    // Picking the species the list already shows is a choice too: the option's load takes it.
+    QVERIFY(rom.writeTo(file));
+    open(file);
+    save();
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    Pick(start(), start()->currentIndex());
+    save();
+    expected = rom.bytes();
+    expected[0xB40D0] = char(0xB1);
+    QCOMPARE(ReadWholeFile(file), expected);
+
     // A file that loads its first species once says nothing of options.
     open(write(QStringLiteral("moved.gb"), MovedCartridge(true)));
     QVERIFY(!toolTip(start()).contains(said));

@@ -7,6 +7,7 @@
 
 #include "core/document.h"
 #include "core/randomdraw.h"
+#include "ui/patchexport.h"
 
 class QComboBox;
 class QLabel;
@@ -37,7 +38,7 @@ public:
     // The commands; each may throw, and is run through RunCommand by its trigger.
     void mnuOpenClick();
     void SaveChanges();
-    void mnuExportPatchClick();
+    void mnuExportPatchClick() { ExportPatch(this, m_document, m_chosen); }
     void Randomise();
     void mnuQuitClick();
     void mnuAboutClick();
@@ -48,10 +49,6 @@ public:
 
     // Open ROM... past its dialog, for a chosen or dropped path.
     void OpenChosenFile(const QString& fileName);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void OpenRomFile(const QString& fileName);
