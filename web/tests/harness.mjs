@@ -2,6 +2,7 @@
 // by playwright-core, the desktop command line for the bytes a save must give, and a
 // folder of fixture files.
 
+import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
@@ -21,13 +22,15 @@ export const desktopProgram = process.env.ROTALYN_PROGRAM || join(root, 'build/a
 const require = createRequire(import.meta.url);
 
 // The site, a browser and a scratch folder, for one test file.
+const launchOptions = {
+    executablePath: process.env.ROTALYN_CHROMIUM || '/usr/bin/chromium',
+    // Nothing of the browser's own reaches for the network, which this machine lacks.
+    args: ['--disable-quic', '--disable-background-networking', '--disable-component-update'],
+};
+
 export async function startHarness() {
     const server = await serve(siteDir);
-    const browser = await chromium.launch({
-        executablePath: process.env.ROTALYN_CHROMIUM || '/usr/bin/chromium',
-        // Nothing of the browser's own reaches for the network, which this machine lacks.
-        args: ['--disable-quic', '--disable-background-networking', '--disable-component-update'],
-    });
+    const browser = await chromium.launch(launchOptions);
     const folder = await mkdtemp(join(tmpdir(), 'rotalyn-web-'));
     const stopServer = async () => {
         if (!server.listening)
@@ -75,11 +78,25 @@ export async function openPage(harness, { writeBack = true, viewport } = {}) {
         };
     }, writeBack);
     const page = await context.newPage();
+    // The browser hands file choosers to the test only once it is told to: told here, so
+    // that no key press can beat it.
+    page.on('filechooser', () => {});
     const errors = [];
     page.on('pageerror', (error) => errors.push(error));
     await page.goto(harness.url);
     await page.locator('html[data-ready="true"]').waitFor();
     return { context, page, errors };
+}
+
+// The page in a browser with a profile of its own on disk, as a person's browser has: only
+// such a browser offers to install a page. Close the context when done.
+export async function openInProfile(harness) {
+    const profile = await mkdtemp(join(harness.folder, 'profile-'));
+    const context = await chromium.launchPersistentContext(profile, launchOptions);
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(harness.url);
+    await page.locator('html[data-ready="true"]').waitFor();
+    return { context, page };
 }
 
 // --- Files the page's browser writes into: the origin's own file system.
@@ -152,11 +169,16 @@ export function rotationList(page, number) {
     return entryList(page, `Rotation entry ${number}`);
 }
 
-// The box the page shows: its title, its text, and the button that answers it.
+// The box the page shows, by its title: a question offers Yes and No, anything else OK
+// alone. Answers it, and resolves to its text.
 export async function answerDialog(page, title, button) {
     const dialog = page.getByRole('dialog', { name: title, exact: true });
     await dialog.waitFor();
     const text = await dialog.locator('#message-text').textContent();
+    const offered = [];
+    for (const shown of await dialog.getByRole('button').all())
+        offered.push(await shown.textContent());
+    assert.deepEqual(offered, button === 'OK' ? ['OK'] : ['Yes', 'No']);
     await dialog.getByRole('button', { name: button, exact: true }).click();
     await dialog.waitFor({ state: 'hidden' });
     return text;

@@ -11,6 +11,7 @@ import {
     downloadOf,
     harnessOfThisFile,
     openByKeyboard,
+    openInProfile,
     openPage,
     pressButton,
     putPickedFile,
@@ -77,7 +78,7 @@ describe('Network', () => {
 
 describe('Installed and offline', () => {
     it('can be installed as an app', async () => {
-        const { page, context } = await openPage(harness);
+        const { page, context } = await openInProfile(harness);
         await untilKeptForOffline(page);
         const devtools = await context.newCDPSession(page);
         const manifest = await devtools.send('Page.getAppManifest');

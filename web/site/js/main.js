@@ -11,7 +11,8 @@ function showAbout(texts) {
     const dialog = document.getElementById('about-dialog');
     document.getElementById('about-title').textContent = texts.aboutVersion;
     document.getElementById('about-copyright').textContent = texts.copyright;
-    document.getElementById('about-text').textContent = texts.aboutText;
+    // Its lines are broken for the desktop's window; here they flow.
+    document.getElementById('about-text').textContent = texts.aboutText.replace(/\s*\n\s*/g, ' ');
     const link = document.getElementById('about-link');
     link.textContent = texts.homePageText;
     link.href = texts.homePage;
