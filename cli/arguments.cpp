@@ -3,8 +3,9 @@
 #include <QCommandLineParser>
 
 #include "app/version.h"
-#include "core/document.h"
 #include "core/texts.h"
+#include "files/qttext.h"
+#include "files/romfile.h"
 #include "platform/platform.h"
 #include "preview/titlescreenrun.h"
 
@@ -92,9 +93,9 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
                        "is written only with --save or --patch.%3")
             .arg(Preview::ScreenWidth)
             .arg(Preview::ScreenHeight)
-            .arg(Preview::InThisBuild()
-                     ? QString()
-                     : QStringLiteral(" Not in this build: ") + Texts::NoPreviewInThisBuild()),
+            .arg(Preview::InThisBuild() ? QString()
+                                        : QStringLiteral(" Not in this build: ") +
+                                              ToQt(Texts::NoPreviewInThisBuild())),
         QStringLiteral("OUT.png"));
     const QCommandLineOption scale(
         QStringLiteral("scale"),
@@ -121,7 +122,7 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
     if (!windowOption.isEmpty())
         throw UsageError{QStringLiteral("'%1' is an option of the window; the command line's "
                                         "options (%2) open no window and do not take it.")
-                             .arg(windowOption, Texts::HeadlessOptions())};
+                             .arg(windowOption, ToQt(Texts::HeadlessOptions()))};
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
     if (parser.isSet(help))
@@ -187,7 +188,7 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
         if (path != StandardStream && Platform::SameFile(path, request.file))
             throw UsageError{QStringLiteral("The %1 %2 would replace the image itself; %3 "
                                             "needs another file.")
-                                 .arg(name.mid(2), Texts::QuotedPath(path), name)};
+                                 .arg(name.mid(2), ToQt(Texts::QuotedPath(ShownPath(path))), name)};
     };
     checkOutput(patch, request.patch);
     checkOutput(preview, request.preview);
@@ -198,7 +199,7 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
         SameTarget(request.patch, request.preview))
         throw UsageError{QStringLiteral("--patch and --preview both name %1; each needs a "
                                         "file of its own.")
-                             .arg(Texts::QuotedPath(request.patch))};
+                             .arg(ToQt(Texts::QuotedPath(ShownPath(request.patch))))};
     return request;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/standardoutput.h"
 #include "core/error.h"
+#include "files/qttext.h"
 
 using namespace CommandLine;
 
@@ -31,7 +32,7 @@ int Run(const QStringList& arguments, const QString& windowOption, QTextStream& 
         err << "rotalyn: " << usage.message << '\n' << Hint << '\n';
         return Usage;
     } catch (const RotalynError& error) {
-        err << "rotalyn: " << error.messageWithReason() << '\n';
+        err << "rotalyn: " << ToQt(error.messageWithReason()) << '\n';
         return Failed;
     }
 }

@@ -12,9 +12,12 @@
 #include "core/document.h"
 #include "core/imagetexts.h"
 #include "core/ips.h"
-#include "core/outputfile.h"
 #include "core/randomdraw.h"
+#include "core/saveflow.h"
 #include "core/texts.h"
+#include "files/outputfile.h"
+#include "files/qttext.h"
+#include "files/romfile.h"
 #include "preview/titlescreenrun.h"
 
 namespace CommandLine
@@ -24,28 +27,41 @@ namespace
 {
 
 // A script is never asked: a file that changed while it was being read or written is left
-// alone, and a uniform rotation list is saved only with --force.
-QString ChangedWhileWorking(const QString& path)
+// alone, a uniform rotation list is saved only with --force, and a refusal is kept to be
+// printed.
+class ScriptAnswers : public SaveQuestions
 {
-    return QStringLiteral("The file %1 changed on disk while Rotalyn was working on it, so "
-                          "nothing was written.")
-        .arg(Texts::QuotedPath(path));
-}
+public:
+    explicit ScriptAnswers(bool force) : m_force(force) {}
 
-QString UniformRotationRefused(std::uint8_t byte, const SpeciesNames& names)
-{
-    return Texts::UniformRotationWarning(byte, names)
-               .replace(QStringLiteral("\n\n"), QStringLiteral(" ")) +
-           QStringLiteral(" Nothing was written; --force saves anyway.");
-}
+    bool WriteIntoChangedFile(const Document& document, const SavePlan&) override
+    {
+        refusal = Texts::ChangedWhileWorking(document.path());
+        return false;
+    }
+    bool SaveUniformRotation(const Document& document, std::uint8_t byte) override
+    {
+        if (!m_force)
+            refusal = Texts::UniformRotationRefused(
+                Texts::UniformRotationWarning(byte, document.names()));
+        return m_force;
+    }
+    void TellRefusal(const std::string& message) override { refusal = message; }
+
+    std::string refusal;
+
+private:
+    bool m_force;
+};
 
 // The species of each setting, by the image's names or the usual ones; where a name could
 // be either, the image's, and notes says so.
 void FindSpecies(std::vector<Setting>& settings, const SpeciesNames& names, QTextStream& notes)
 {
     for (Setting& setting : settings) {
-        const std::optional<DisplayIndex> usual = FindSpeciesByName(setting.name);
-        const std::optional<DisplayIndex> own = names.FindByOwnName(setting.name);
+        const std::string name = setting.name.toStdString();
+        const std::optional<DisplayIndex> usual = FindSpeciesByName(name);
+        const std::optional<DisplayIndex> own = names.FindByOwnName(name);
         if (!usual && !own)
             throw UsageError{
                 QStringLiteral("'%1' names no species. 'rotalyn --list-species%2' "
@@ -53,11 +69,11 @@ void FindSpecies(std::vector<Setting>& settings, const SpeciesNames& names, QTex
                     .arg(setting.name, names.own() ? QStringLiteral(" FILE") : QString())};
         setting.species = own.value_or(usual.value_or(0));
         if (usual && own && *usual != *own) {
-            const QString set = Texts::HexByte(SpeciesByteOf(*own));
+            const QString set = ToQt(Texts::HexByte(SpeciesByteOf(*own)));
             notes << "rotalyn: '" << setting.name << "' is this image's name of the byte " << set
-                  << " and the usual name of the byte " << Texts::HexByte(SpeciesByteOf(*usual))
-                  << " (" << names.Of(*usual) << " in this image); " << set
-                  << " is set. Give the byte to set the other.\n";
+                  << " and the usual name of the byte "
+                  << ToQt(Texts::HexByte(SpeciesByteOf(*usual))) << " (" << ToQt(names.Of(*usual))
+                  << " in this image); " << set << " is set. Give the byte to set the other.\n";
         }
     }
 }
@@ -67,34 +83,38 @@ QString EntryText(const std::optional<std::uint8_t>& byte, const SpeciesNames& n
     if (!byte)
         return QStringLiteral("(past the end of the file)");
     if (const std::optional<DisplayIndex> index = FindDisplayIndex(*byte))
-        return names.Of(*index);
-    return Texts::HexByte(*byte);
+        return ToQt(names.Of(*index));
+    return ToQt(Texts::HexByte(*byte));
 }
 
-void Show(const RomState& state, QTextStream& out)
+void Show(const Document& document, QTextStream& out)
 {
-    const RomImage& image = *state.romImage;
-    const RecordPlaces& places = *state.layout.record;
+    const RomImage& image = document.image();
+    const RecordPlaces& places = document.places();
     const QString unknown = QStringLiteral("unknown");
-    out << "game: " << state.romName() << '\n';
-    out << "layout: " << (state.layout.recordSource == RecordSource::Code ? "code" : "usual")
+    out << "game: " << ToQt(document.romName()) << '\n';
+    out << "layout: " << (document.layout().recordSource == RecordSource::Code ? "code" : "usual")
         << '\n';
-    out << "first-at: " << (places.start ? Texts::HexOffset(*places.start) : unknown) << '\n';
+    out << "first-at: " << (places.start ? ToQt(Texts::HexOffset(*places.start)) : unknown) << '\n';
     if (places.optionStart)
-        out << "first-option-at: " << Texts::HexOffset(*places.optionStart) << '\n';
-    out << "rotation-at: " << Texts::HexOffset(places.rotation) << '\n';
+        out << "first-option-at: " << ToQt(Texts::HexOffset(*places.optionStart)) << '\n';
+    out << "rotation-at: " << ToQt(Texts::HexOffset(places.rotation)) << '\n';
     for (const Entry entry : Entry::All()) {
         const std::optional<std::int64_t> offset = places.OffsetOf(entry);
         out << (entry.isFirst() ? QStringLiteral("first") : QString::number(entry.rotationNumber()))
-            << ": " << (offset ? EntryText(image.ReadByteAt(*offset), state.names) : unknown)
+            << ": " << (offset ? EntryText(image.ReadByteAt(*offset), document.names()) : unknown)
             << '\n';
+        // What the game shows first when its option is on.
+        if (entry.isFirst() && places.optionStart)
+            out << "first-option: "
+                << EntryText(image.ReadByteAt(*places.optionStart), document.names()) << '\n';
     }
-    out << GameRotationEntries << ": " << EntryText(image.ReadByteAt(places.kept()), state.names)
-        << " (kept)\n";
+    out << GameRotationEntries << ": "
+        << EntryText(image.ReadByteAt(places.kept()), document.names()) << " (kept)\n";
 }
 
 // The title screen as a PNG picture, each of the console's pixels a square of scale.
-QByteArray TitleScreenPng(const Layout& layout, const QByteArray& image, int scale)
+Bytes TitleScreenPng(const Layout& layout, const Bytes& image, int scale)
 {
     const Preview::Screen screen = Preview::TitleScreenOf(layout, image);
     const QImage shown(reinterpret_cast<const uchar*>(screen.data()), Preview::ScreenWidth,
@@ -104,26 +124,25 @@ QByteArray TitleScreenPng(const Layout& layout, const QByteArray& image, int sca
     buffer.open(QIODevice::WriteOnly);
     shown.scaled(shown.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .save(&buffer, "PNG");
-    return png;
+    return Bytes(png.begin(), png.end());
 }
 
 void ListSpecies(QTextStream& out, const SpeciesNames& names)
 {
     for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-        out << Texts::HexByte(SpeciesByteOf(index)) << ' ' << names.Of(index) << '\n';
+        out << ToQt(Texts::HexByte(SpeciesByteOf(index))) << ' ' << ToQt(names.Of(index)) << '\n';
 }
 
 // Sets the request's choices in an opened image, and writes what it asks for.
-int Edit(RomState& state, const Request& request, QTextStream& out, QTextStream& err)
+int Edit(Document& document, const Request& request, QTextStream& out, QTextStream& err)
 {
-    const RecordPlaces& places = *state.layout.record;
+    const RecordPlaces& places = document.places();
     // One draw a run, as the window's first press of Randomise! makes.
     RandomGenerator generator;
-    TitleScreenRecord chosen = request.randomise ? DrawnRecord(generator, places)
-                                                 : ReadTitleScreenRecord(*state.romImage, places);
+    Choices chosen = request.randomise ? DrawnRecord(generator, places) : Choices();
     for (const Setting& setting : request.settings) {
         if (!places.OffsetOf(setting.entry)) {
-            err << "rotalyn: " << Texts::FirstSpeciesCannotBeSet() << '\n';
+            err << "rotalyn: " << ToQt(Texts::FirstSpeciesCannotBeSet()) << '\n';
             return Failed;
         }
         chosen[setting.entry] = setting.species;
@@ -131,41 +150,38 @@ int Edit(RomState& state, const Request& request, QTextStream& out, QTextStream&
 
     // Everything is judged, and everything to be written made, before anything is written.
     const bool writes = request.preview.isEmpty() || request.save || !request.patch.isEmpty();
+    FileStore store(document);
     std::optional<SavePlan> plan;
     if (writes) {
-        QString refusal;
-        plan = PlanSave(state, chosen);
-        if (plan->changedOnDisk)
-            refusal = ChangedWhileWorking(state.path);
-        else if (plan->uniformRotation && !request.force)
-            refusal = UniformRotationRefused(*plan->uniformRotation, state.names);
-        if (!refusal.isEmpty()) {
-            err << "rotalyn: " << refusal << '\n';
+        ScriptAnswers answers(request.force);
+        plan = PlanAndAsk(document, chosen, store, answers);
+        if (!plan) {
+            err << "rotalyn: " << ToQt(answers.refusal) << '\n';
             return Failed;
         }
     }
-    const bool changes = plan && plan->after != plan->before;
-    const QByteArray png =
+    const bool changes = plan && plan->changes();
+    const Bytes png =
         request.preview.isEmpty()
-            ? QByteArray()
-            : TitleScreenPng(state.layout, BytesAsSaved(state, chosen), request.scale);
-    const QByteArray patch = changes && !request.patch.isEmpty()
-                                 ? MakeIpsPatch(plan->before, plan->after)
-                                 : QByteArray();
+            ? Bytes()
+            : TitleScreenPng(document.layout(), document.AsSaved(chosen), request.scale);
+    const Bytes patch =
+        changes && !request.patch.isEmpty() ? MakeIpsPatch(plan->before, plan->after) : Bytes();
     const bool saves = changes && request.patch.isEmpty();
-    if (!png.isEmpty() && request.preview != StandardStream)
+    const QString imagePath = CleanAbsolutePath(request.file);
+    if (!png.empty() && request.preview != StandardStream)
         CheckWritable(request.preview);
-    if (!patch.isEmpty() && request.patch != StandardStream)
+    if (!patch.empty() && request.patch != StandardStream)
         CheckWritable(request.patch);
     if (saves)
-        CheckWritable(state.path);
+        CheckWritable(imagePath);
 
     // What goes to standard output leaves it to that alone.
     const bool onOutput = request.patch == StandardStream || request.preview == StandardStream;
     QTextStream& notes = onOutput ? err : out;
     QStringList written;
     try {
-        if (!png.isEmpty()) {
+        if (!png.empty()) {
             if (request.preview == StandardStream) {
                 WriteToStandardOutput(out, png);
             } else {
@@ -180,16 +196,17 @@ int Edit(RomState& state, const Request& request, QTextStream& out, QTextStream&
                      "written.\n";
         } else if (request.patch == StandardStream) {
             WriteToStandardOutput(out, patch);
-        } else if (!patch.isEmpty()) {
+        } else if (!patch.empty()) {
             WriteOutputFile(request.patch, patch);
             notes << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
         } else if (saves) {
-            if (!CommitSave(state, *plan))
-                throw RotalynError(ChangedWhileWorking(state.path));
-            notes << Texts::SavedSuccessfully() << '\n';
+            if (!store.Write(plan->after, plan->found))
+                throw RotalynError(Texts::ChangedWhileWorking(document.path()));
+            document.Commit(std::move(*plan));
+            notes << ToQt(Texts::SavedSuccessfully()) << '\n';
         }
     } catch (const RotalynError& error) {
-        err << "rotalyn: " << error.messageWithReason() << '\n';
+        err << "rotalyn: " << ToQt(error.messageWithReason()) << '\n';
         if (!written.isEmpty())
             err << "rotalyn: Written before this failure: "
                 << QDir::toNativeSeparators(written.join(QStringLiteral(", "))) << ".\n";
@@ -209,15 +226,15 @@ int Execute(Request request, QTextStream& out, QTextStream& err)
     // A file larger than a cartridge is refused before it is read.
     if (!request.preview.isEmpty()) {
         if (const qint64 size = QFileInfo(request.file).size(); size > LargestCartridge) {
-            err << "rotalyn: " << Texts::TooLargeToPreview(size) << '\n';
+            err << "rotalyn: " << ToQt(Texts::TooLargeToPreview(size)) << '\n';
             return Failed;
         }
     }
-    RomState state;
+    Document document;
     QString refusal;
     GameVersion version = GameVersion::Unrecognised;
     try {
-        version = OpenRom(state, request.file, &refusal);
+        version = OpenRom(document, request.file, &refusal);
     } catch (const RotalynError&) {
         // A name of no species is a wrong argument, whatever the file.
         FindSpecies(request.settings, SpeciesNames(), err);
@@ -225,22 +242,22 @@ int Execute(Request request, QTextStream& out, QTextStream& err)
     }
     if (version == GameVersion::Unrecognised) {
         FindSpecies(request.settings, SpeciesNames(), err);
-        err << "rotalyn: " << Texts::InvalidRomLine() << ' ' << Texts::SelectRedOrBlueLine() << ' '
-            << refusal << '\n';
+        err << "rotalyn: " << ToQt(Texts::InvalidRomLine()) << ' '
+            << ToQt(Texts::SelectRedOrBlueLine()) << ' ' << refusal << '\n';
         return Failed;
     }
     switch (request.command) {
     case Command::Show:
-        Show(state, out);
+        Show(document, out);
         return Done;
     case Command::ListSpecies:
-        ListSpecies(out, state.names);
+        ListSpecies(out, document.names());
         return Done;
     case Command::Edit:
         break;
     }
-    FindSpecies(request.settings, state.names, err);
-    return Edit(state, request, out, err);
+    FindSpecies(request.settings, document.names(), err);
+    return Edit(document, request, out, err);
 }
 
 } // namespace CommandLine

@@ -20,14 +20,16 @@ std::optional<QString> FlushFailure(QTextStream& out)
 }
 
 // Writes a patch's or a picture's bytes as they are, not as text.
-void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes)
+void WriteToStandardOutput(QTextStream& out, const Bytes& bytes)
 {
     out.flush();
     QIODevice* device = out.device();
-    if (!device || device->write(bytes) != bytes.size())
-        throw RotalynError(StandardOutputFailed, device ? device->errorString() : QString());
+    const auto size = qint64(bytes.size());
+    if (!device || device->write(reinterpret_cast<const char*>(bytes.data()), size) != size)
+        throw RotalynError(StandardOutputFailed.toStdString(),
+                           device ? device->errorString().toStdString() : std::string());
     if (const std::optional<QString> failure = FlushFailure(out))
-        throw RotalynError(StandardOutputFailed, *failure);
+        throw RotalynError(StandardOutputFailed.toStdString(), failure->toStdString());
 }
 
 } // namespace CommandLine

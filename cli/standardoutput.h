@@ -4,7 +4,8 @@
 
 #include <QString>
 
-class QByteArray;
+#include "core/bytes.h"
+
 class QTextStream;
 
 namespace CommandLine
@@ -17,6 +18,6 @@ inline const QString StandardOutputFailed = QStringLiteral("Unable to write to s
 std::optional<QString> FlushFailure(QTextStream& out);
 
 // Writes a patch's or a picture's bytes as they are, not as text.
-void WriteToStandardOutput(QTextStream& out, const QByteArray& bytes);
+void WriteToStandardOutput(QTextStream& out, const Bytes& bytes);
 
 } // namespace CommandLine

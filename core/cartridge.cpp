@@ -44,14 +44,14 @@ GameVersion GameVersionOfLetter(std::uint8_t letter)
     }
 }
 
-QString RomNameOf(GameVersion version)
+std::string RomNameOf(GameVersion version)
 {
     // Fixed texts.
     switch (version) {
     case GameVersion::Red:
-        return QStringLiteral("Pokémon Red");
+        return "Pokémon Red";
     case GameVersion::Blue:
-        return QStringLiteral("Pokémon Blue");
+        return "Pokémon Blue";
     case GameVersion::Unrecognised:
         break;
     }

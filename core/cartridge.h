@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-
-#include <QString>
+#include <string>
 
 // The Game Boy cartridge as a file: where the console sees its banks, and its header.
 
@@ -50,4 +49,4 @@ inline constexpr std::int32_t VersionByteOffset = 0x13C;
 // Red for "R", Blue for "B"; any other letter is Unrecognised.
 GameVersion GameVersionOfLetter(std::uint8_t letter);
 // "Pokémon Red", "Pokémon Blue", or nothing.
-QString RomNameOf(GameVersion version);
+std::string RomNameOf(GameVersion version);

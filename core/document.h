@@ -2,103 +2,124 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include <QByteArray>
-#include <QString>
-
+#include "core/bytes.h"
 #include "core/cartridge.h"
 #include "core/error.h"
 #include "core/layout.h"
 #include "core/romimage.h"
+#include "core/speciesnames.h"
 #include "core/titlescreen.h"
 
-// One open image, and every decision about opening and saving it, shared by the window and
-// the command line. A front end only turns the questions below into boxes or flags, and
-// the errors into text.
-
-GameVersion ReadGameVersion(const RomImage& image);
+// One open image, and every decision about opening and saving it, shared by the window, the
+// command line and the page. It works on bytes: reading and writing files is the front
+// ends' part.
 
 // The version a front end can edit: Red or Blue, and a layout that says where the record
 // is. A real cartridge whose code does not tell is Unrecognised.
 GameVersion EditableVersion(const RomImage& image, const Layout& layout);
 
-// What the program works on for the whole run: the accepted image and what it knows of it.
-struct RomState {
-    std::optional<RomImage> romImage;
-    GameVersion version = GameVersion::Unrecognised;
-    // Where the accepted image keeps its record and pictures.
-    Layout layout;
-    // What the accepted image calls its species, as every front end shows them.
-    SpeciesNames names;
-    // The file the image was read from, absolute and with its folder resolved. Saves go
-    // here and nowhere else.
-    QString path;
-    // What the file held when it was last read or written, to tell a change made by
-    // another program and what the user changed since. Shares its bytes with the image
-    // until the image is written to.
-    QByteArray diskContent;
-
-    QString romName() const { return RomNameOf(version); }
-    // Where the accepted image keeps its first species: unknown where its code does not
-    // say, and then neither shown nor written.
-    bool firstSpeciesKnown() const { return layout.record && layout.record->start; }
-    // Whether one of the game's options picks between two first species: the entry shows
-    // the one taken by default, and a save writes both.
-    bool firstSpeciesByOption() const { return firstSpeciesKnown() && layout.record->optionStart; }
+// What the file holds just before a save, as its front end finds it.
+struct FileState {
+    enum class Kind {
+        // Gone: a save makes it again.
+        Missing,
+        // There, but it cannot be read now (no permission, larger than any image read):
+        // nothing is written over it.
+        Unreadable,
+        Read,
+    };
+    Kind kind = Kind::Missing;
+    Bytes content;      // what was read
+    std::string reason; // why it cannot be read, in the system's words
 };
 
-// Absolute, with the folder's links and dots resolved; the file keeps the name it was given,
-// so that a save through a symbolic link writes where the link points.
-QString CleanAbsolutePath(const QString& fileName);
-
-// Reads the whole file and tells its version. A Red or Blue image becomes the state's
-// image; an unrecognised file discards the state's image, and says why in refusal where one
-// is given. A file that cannot be read throws RotalynError and leaves the state as it was.
-GameVersion OpenRom(RomState& state, const QString& fileName, QString* refusal = nullptr);
-
-// A changed file that no longer takes the record where it was: nothing is written.
+// A changed file that no longer takes the record where it was, or cannot be read: nothing is
+// written.
 class SaveRefused : public RotalynError
 {
 public:
     using RotalynError::RotalynError;
 };
 
-// What a save would write, and what the user must be asked first. A front end asks, then
-// commits; a No to either question writes nothing.
+// What a save would write, and what the user must be asked first. A No to either question
+// writes nothing.
 struct SavePlan {
-    // What the file held when the plan was made; nothing where it could not be read (a
-    // missing file is made again).
-    std::optional<QByteArray> found;
-    QByteArray before; // what the save writes over
-    QByteArray after;  // what the save writes
+    // What the file held when the plan was made; nothing where it was missing.
+    std::optional<Bytes> found;
+    Bytes before; // what the save writes over
+    Bytes after;  // what the save writes
     // Asked where the file changed on disk since it was last read or written: Yes writes the
-    // entries the user changed into it and keeps the rest as it is now. These are the
-    // entries that changed on disk too, which the user's choice replaces, rotation entries
-    // first.
+    // chosen entries into it and keeps the rest as it is now. These are the chosen entries
+    // that changed on disk too, which the user's choice replaces, rotation entries first.
     std::optional<std::vector<Entry>> changedOnDisk;
     // Asked where every entry of the game's rotation list would then hold this byte: its
     // title screen never finds another species to show, and stops.
     std::optional<std::uint8_t> uniformRotation;
+    // What the written content is: the game it holds, where its data is, its names.
+    GameVersion version = GameVersion::Unrecognised;
+    Layout layout;
+    SpeciesNames names;
 
     bool merged() const { return changedOnDisk.has_value(); }
+    bool changes() const { return after != before; }
 };
 
-// What a save of these choices would write: only the entries the user changed since the
-// file was last read or written, into the file as it is now. Nothing where no image is
-// open. Throws SaveRefused or RotalynError, and writes nothing.
-std::optional<SavePlan> PlanSave(const RomState& state, const TitleScreenRecord& shown);
-// Writes the plan's content over the file and makes it the open image, where the file still
-// holds what the plan was made from. Where another program changed it since (while a
-// question was asked), nothing is written and false is returned: plan again, so that the
-// user is asked about what the file holds now. Throws RotalynError.
-bool CommitSave(RomState& state, const SavePlan& plan);
+class Document
+{
+public:
+    // Takes content read from path (as its user sees it) when it is a Red or Blue image that
+    // can be edited, and tells its version. An unrecognised content closes the document and
+    // says why in refusal where one is given.
+    GameVersion Open(Bytes content, std::string path, std::string* refusal = nullptr);
+    void Close();
 
-// The image as a save of these choices would leave it, made in memory only: what the
-// game would run. Entries past the end of an image too short to be saved are left out.
-QByteArray BytesAsSaved(const RomState& state, const TitleScreenRecord& shown);
+    bool isOpen() const { return m_version != GameVersion::Unrecognised; }
+    GameVersion version() const { return m_version; }
+    // "Pokémon Red", "Pokémon Blue", or nothing while no image is open.
+    std::string romName() const { return RomNameOf(m_version); }
+    const std::string& path() const { return m_path; }
+    // What the file held when it was last read or written.
+    const RomImage& image() const { return m_image; }
+    const Layout& layout() const { return m_layout; }
+    // Where the open image keeps its record.
+    const RecordPlaces& places() const { return *m_layout.record; }
+    // What the image calls its species, as every front end shows them.
+    const SpeciesNames& names() const { return m_names; }
+    TitleScreenRecord Record() const;
+
+    // Where the image keeps its first species: unknown where its code does not say, and then
+    // neither shown nor written.
+    bool firstSpeciesKnown() const { return isOpen() && places().start.has_value(); }
+    // Whether one of the game's options picks between two first species: the entry shows the
+    // one taken by default, and a save writes both.
+    bool firstSpeciesByOption() const
+    {
+        return firstSpeciesKnown() && places().optionStart.has_value();
+    }
+
+    // The image as a save of these choices would leave it, in memory only: what the game
+    // would run. Empty where no image is open.
+    Bytes AsSaved(const Choices& chosen) const;
+    // What a save of these choices would write into the file that holds now: the chosen
+    // entries, into the file as it is now. Throws SaveRefused where it cannot be written
+    // (changed so that the record moved, or unreadable) and RotalynError where the image is
+    // too short to hold the record.
+    SavePlan PlanSave(const Choices& chosen, const FileState& now) const;
+    // The plan's content is now what the file holds.
+    void Commit(SavePlan plan);
+
+private:
+    GameVersion m_version = GameVersion::Unrecognised;
+    std::string m_path;
+    RomImage m_image;
+    Layout m_layout;
+    SpeciesNames m_names;
+};
 
 // The byte of every entry of the game's rotation list in this content, when all 16 are the
 // same; nothing when they differ or the content ends before them.
-std::optional<std::uint8_t> UniformRotationByte(const QByteArray& content,
+std::optional<std::uint8_t> UniformRotationByte(const RomImage& content,
                                                 const RecordPlaces& places);

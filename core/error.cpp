@@ -1,24 +1,17 @@
 #include "core/error.h"
 
-#include "platform/platform.h"
+#include "platform/callstack.h"
 
-RotalynError::RotalynError(QString message, QString reason)
-    : m_message(std::move(message)), m_reason(std::move(reason)), m_utf8(m_message.toUtf8()),
-      m_calls(Platform::CallStack())
+RotalynError::RotalynError(std::string message, std::string reason)
+    : m_message(std::move(message)), m_reason(std::move(reason)), m_calls(Platform::CallStack())
 {
 }
 
-QString RotalynError::messageWithReason() const
+std::string RotalynError::messageWithReason() const
 {
-    if (m_reason.isEmpty())
+    if (m_reason.empty())
         return m_message;
     // A message that is a whole sentence takes its cause as another one.
-    return m_message +
-           (m_message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(": ")) +
-           m_reason;
-}
-
-QStringList RotalynError::stackTrace() const
-{
-    return Platform::DescribeCallStack(m_calls);
+    const bool sentence = !m_message.empty() && m_message.back() == '.';
+    return m_message + (sentence ? " " : ": ") + m_reason;
 }

@@ -207,6 +207,6 @@ std::optional<FrontPicture> ReadFrontPicture(const RomImage& image, const Pictur
     const std::int64_t end = std::min<std::int64_t>((BankOf(*start) + 1) * BankSize, image.size());
     if (*start >= end)
         return std::nullopt;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.bytes().constData());
-    return DecodeFrontPicture(std::span(bytes + *start, std::size_t(end - *start)), *size);
+    return DecodeFrontPicture(image.span().subspan(std::size_t(*start), std::size_t(end - *start)),
+                              *size);
 }

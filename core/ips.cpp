@@ -1,50 +1,59 @@
 #include "core/ips.h"
 
+#include <string_view>
+
 #include "core/error.h"
+#include "core/textformat.h"
 
 namespace
 {
 
-constexpr qsizetype MaxOffset = 0xFFFFFF;
-constexpr qsizetype MaxRecord = 0xFFFF;
+constexpr std::size_t MaxOffset = 0xFFFFFF;
+constexpr std::size_t MaxRecord = 0xFFFF;
 // A record at this offset would read as the end marker "EOF".
-constexpr qsizetype EndMarkerOffset = 0x454F46;
+constexpr std::size_t EndMarkerOffset = 0x454F46;
 
-void AppendBigEndian(QByteArray& out, qsizetype value, int bytes)
+void AppendBigEndian(Bytes& out, std::size_t value, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
-        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+void AppendText(Bytes& out, std::string_view text)
+{
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 } // namespace
 
-QByteArray MakeIpsPatch(const QByteArray& before, const QByteArray& after)
+Bytes MakeIpsPatch(ByteSpan before, ByteSpan after)
 {
     if (before.size() != after.size())
-        throw RotalynError(QStringLiteral("A patch can only be made between files of one size"));
-    QByteArray patch("PATCH");
-    qsizetype at = 0;
+        throw RotalynError("A patch can only be made between files of one size");
+    Bytes patch;
+    AppendText(patch, "PATCH");
+    std::size_t at = 0;
     while (at < after.size()) {
         if (before[at] == after[at]) {
             ++at;
             continue;
         }
-        qsizetype start = at;
+        std::size_t start = at;
         if (start == EndMarkerOffset)
             --start; // the unchanged byte before it, written again, moves the record's offset
-        qsizetype end = at;
+        std::size_t end = at;
         while (end < after.size() && end - start < MaxRecord && before[end] != after[end])
             ++end;
         if (start > MaxOffset)
-            throw RotalynError(
-                QStringLiteral("The change at 0x%1 lies past what an IPS patch can reach "
-                               "(16 MiB), so no patch was written")
-                    .arg(QString::number(start, 16).toUpper()));
+            throw RotalynError(Fill("The change at 0x%1 lies past what an IPS patch can reach "
+                                    "(16 MiB), so no patch was written",
+                                    {UpperHex(start)}));
         AppendBigEndian(patch, start, 3);
         AppendBigEndian(patch, end - start, 2);
-        patch.append(after.constData() + start, end - start);
+        patch.insert(patch.end(), after.begin() + std::ptrdiff_t(start),
+                     after.begin() + std::ptrdiff_t(end));
         at = end;
     }
-    patch.append("EOF");
+    AppendText(patch, "EOF");
     return patch;
 }

@@ -1,5 +1,7 @@
 #include "core/randomdraw.h"
 
+#include <cassert>
+
 std::uint32_t RandomGenerator::NextWord()
 {
     if (!m_engine)
@@ -9,7 +11,7 @@ std::uint32_t RandomGenerator::NextWord()
 
 std::int32_t RandomBelow(RandomGenerator& generator, std::int32_t n)
 {
-    Q_ASSERT(n >= 1);
+    assert(n >= 1);
     const std::uint64_t product = std::uint64_t{generator.NextWord()} * std::uint32_t(n);
     return static_cast<std::int32_t>(product >> 32);
 }

@@ -1,7 +1,10 @@
 #include "core/species.h"
 
 #include <array>
+#include <cassert>
 #include <string_view>
+
+#include "core/textformat.h"
 
 namespace
 {
@@ -99,16 +102,15 @@ constexpr std::array<std::int16_t, 256> ByteToIndex = ReverseTable();
 
 } // namespace
 
-QString SpeciesNameOf(DisplayIndex index)
+std::string SpeciesNameOf(DisplayIndex index)
 {
-    Q_ASSERT(index >= 0 && index < SpeciesCount);
-    const std::string_view name = Table[static_cast<std::size_t>(index)].name;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    assert(index >= 0 && index < SpeciesCount);
+    return std::string(Table[static_cast<std::size_t>(index)].name);
 }
 
 InternalSpeciesByte SpeciesByteOf(DisplayIndex index)
 {
-    Q_ASSERT(index >= 0 && index < SpeciesCount);
+    assert(index >= 0 && index < SpeciesCount);
     return Table[static_cast<std::size_t>(index)].byte;
 }
 
@@ -120,38 +122,132 @@ std::optional<DisplayIndex> FindDisplayIndex(InternalSpeciesByte byte)
     return index;
 }
 
+namespace
+{
+
+// The Latin letters from U+00C0 to U+017F as they fold: the letter without its accents, two
+// for a ligature, "" for the two signs among them; a letter with nothing to take away stands
+// as its small form.
+constexpr std::array<const char*, 0x180 - 0xC0> LatinFolds{
+    "a", "a", "a",  "a",  "a", "a", "ae", "c",  "e", "e", "e", "e", "i", "i", "i", "i", "ð", "n",
+    "o", "o", "o",  "o",  "o", "",  "ø",  "u",  "u", "u", "u", "y", "þ", "ß", "a", "a", "a", "a",
+    "a", "a", "ae", "c",  "e", "e", "e",  "e",  "i", "i", "i", "i", "ð", "n", "o", "o", "o", "o",
+    "o", "",  "ø",  "u",  "u", "u", "u",  "y",  "þ", "y", "a", "a", "a", "a", "a", "a", "c", "c",
+    "c", "c", "c",  "c",  "c", "c", "d",  "d",  "đ", "đ", "e", "e", "e", "e", "e", "e", "e", "e",
+    "e", "e", "g",  "g",  "g", "g", "g",  "g",  "g", "g", "h", "h", "ħ", "ħ", "i", "i", "i", "i",
+    "i", "i", "i",  "i",  "i", "ı", "ij", "ij", "j", "j", "k", "k", "ĸ", "l", "l", "l", "l", "l",
+    "l", "l", "l",  "ł",  "ł", "n", "n",  "n",  "n", "n", "n", "n", "ŋ", "ŋ", "o", "o", "o", "o",
+    "o", "o", "oe", "oe", "r", "r", "r",  "r",  "r", "r", "s", "s", "s", "s", "s", "s", "s", "s",
+    "t", "t", "t",  "t",  "ŧ", "ŧ", "u",  "u",  "u", "u", "u", "u", "u", "u", "u", "u", "u", "u",
+    "w", "w", "y",  "y",  "y", "z", "z",  "z",  "z", "z", "z", "s",
+};
+
+// The next character of UTF-8 text; a byte that starts no character stands for itself, so
+// that no input is read past its end or loops.
+char32_t NextCharacter(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
+    const std::uint8_t first = byte(at);
+    std::size_t length = first < 0x80    ? 1
+                         : first >= 0xF0 ? 4
+                         : first >= 0xE0 ? 3
+                         : first >= 0xC0 ? 2
+                                         : 0;
+    if (length <= 1 || at + length > text.size()) {
+        ++at;
+        return first;
+    }
+    char32_t c = first & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return first;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return c;
+}
+
+// Signs, spaces, accents written apart and the like: dropped, as punctuation is.
+bool IsSign(char32_t c)
+{
+    return (c >= 0x80 && c < 0xC0 && c != 0xAA && c != 0xB2 && c != 0xB3 && c != 0xB9 &&
+            c != 0xBA) ||
+           (c >= 0x2B0 && c < 0x370) || (c >= 0x2000 && c < 0x2070) ||
+           (c >= 0x2100 && c < 0x2C00 && c != 0x2640 && c != 0x2642) ||
+           (c >= 0x3000 && c < 0x3040) || (c >= 0xFE00 && c < 0xFE70) || c == 0xFEFF;
+}
+
+} // namespace
+
+void AppendFolded(char32_t c, std::string& folded)
+{
+    // Letters the keyboard gives in other widths or forms.
+    if (c >= 0xFF01 && c <= 0xFF5E)
+        c = c - 0xFF01 + 0x21;
+    if (c >= 'A' && c <= 'Z')
+        folded += char(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        folded += char(c);
+    else if (c == 0x2640)
+        folded += 'f';
+    else if (c == 0x2642)
+        folded += 'm';
+    else if (c == 0xAA)
+        folded += 'a';
+    else if (c == 0xBA)
+        folded += 'o';
+    else if (c == 0xB9)
+        folded += '1';
+    else if (c == 0xB2 || c == 0xB3)
+        folded += char('2' + (c - 0xB2));
+    else if (c >= 0xC0 && c < 0x180)
+        folded += LatinFolds[std::size_t(c - 0xC0)];
+    else if (c >= 0x80 && !IsSign(c))
+        AppendUtf8(c, folded); // a letter of another script: compared as it is
+}
+
 // Its letters and digits, accents and case dropped, and the game's own gender signs as the
 // letters the table uses ("Nidoran (F)" and "nidoran f" are "nidoranf"; "Mr Mime" and
 // "MR.MIME" are "mrmime").
-QString FoldedSpeciesName(const QString& text)
+std::string FoldedSpeciesName(std::string_view text)
 {
-    QString folded;
-    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
-        if (c == QChar(0x2640))
-            folded += QLatin1Char('f');
-        else if (c == QChar(0x2642))
-            folded += QLatin1Char('m');
-        else if (c.isLetterOrNumber())
-            folded += c.toCaseFolded();
-    }
+    std::string folded;
+    for (std::size_t at = 0; at < text.size();)
+        AppendFolded(NextCharacter(text, at), folded);
     return folded;
 }
 
-std::optional<DisplayIndex> FindSpeciesByName(const QString& name)
+std::optional<DisplayIndex> FindSpeciesByName(std::string_view name)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        bool ok = false;
-        const uint byte = trimmed.mid(2).toUInt(&ok, 16);
-        if (!ok || byte > 0xFF || trimmed.size() < 3)
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!name.empty() && space(name.front()))
+        name.remove_prefix(1);
+    while (!name.empty() && space(name.back()))
+        name.remove_suffix(1);
+    if (name.size() >= 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
+        if (name.size() < 3)
             return std::nullopt;
+        unsigned byte = 0;
+        for (const char c : name.substr(2)) {
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return std::nullopt;
+            byte = byte * 16 + unsigned(digit);
+            if (byte > 0xFF)
+                return std::nullopt;
+        }
         return FindDisplayIndex(InternalSpeciesByte(byte));
     }
-    const QString wanted = FoldedSpeciesName(trimmed);
-    if (wanted.isEmpty())
+    const std::string wanted = FoldedSpeciesName(name);
+    if (wanted.empty())
         return std::nullopt;
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
-        if (FoldedSpeciesName(SpeciesNameOf(index)) == wanted)
+        if (FoldedSpeciesName(Table[std::size_t(index)].name) == wanted)
             return index;
     }
     return std::nullopt;

@@ -1,10 +1,12 @@
 #include "core/speciesnames.h"
 
 #include <array>
+#include <cassert>
 #include <string>
 
 #include "core/cartridge.h"
 #include "core/codeform.h"
+#include "core/textformat.h"
 
 namespace
 {
@@ -42,19 +44,13 @@ constexpr std::array<char16_t, 256> Letters()
 
 constexpr std::array<char16_t, 256> GameLetters = Letters();
 
-// What is left of a letter for comparing names, as FoldedSpeciesName leaves it, without
-// building a string: a small letter or digit, 0 for a sign that is dropped.
+// What is left of a letter for comparing names, as FoldedSpeciesName leaves it: a small
+// letter or digit, 0 for a sign that is dropped.
 char FoldedLetter(char16_t letter)
 {
-    if (letter >= u'A' && letter <= u'Z')
-        return char(letter - u'A' + 'a');
-    if ((letter >= u'a' && letter <= u'z') || (letter >= u'0' && letter <= u'9'))
-        return char(letter);
-    if (letter == u'\u2640')
-        return 'f';
-    if (letter == u'\u2642')
-        return 'm';
-    return 0;
+    std::string folded;
+    AppendFolded(letter, folded);
+    return folded.size() == 1 ? folded[0] : 0;
 }
 
 const std::array<std::string, SpeciesCount>& FoldedUsualNames()
@@ -62,7 +58,7 @@ const std::array<std::string, SpeciesCount>& FoldedUsualNames()
     static const std::array<std::string, SpeciesCount> folded = [] {
         std::array<std::string, SpeciesCount> names;
         for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-            names[std::size_t(index)] = FoldedSpeciesName(SpeciesNameOf(index)).toStdString();
+            names[std::size_t(index)] = FoldedSpeciesName(SpeciesNameOf(index));
         return names;
     }();
     return folded;
@@ -121,72 +117,80 @@ std::optional<NameTablePlace> FindNameTable(std::span<const std::uint8_t> image)
                           .address = WordAt(home, copy.offset + TableOperand)};
 }
 
-std::optional<QString> DecodeGameName(std::span<const std::uint8_t> bytes)
+std::optional<std::string> DecodeGameName(std::span<const std::uint8_t> bytes)
 {
-    QString name;
+    std::string name;
+    bool blank = true;
     std::size_t i = 0;
     for (; i < bytes.size() && i < std::size_t(GameNameLength) && bytes[i] != NameEnd; ++i) {
         const char16_t letter = GameLetters[bytes[i]];
         if (letter == 0)
             return std::nullopt;
-        name += QChar(letter);
+        AppendUtf8(letter, name);
+        blank = blank && letter == u' ';
     }
     const bool ended = i < bytes.size() || i == std::size_t(GameNameLength);
-    if (!ended || name.trimmed().isEmpty())
+    if (!ended || blank)
         return std::nullopt;
     return name;
 }
 
-QString ReaderFormOf(const QString& gameName)
+std::string ReaderFormOf(std::string_view gameName)
 {
-    QString name = gameName;
+    // The game's letters are ASCII but for its gender signs, which are no letters.
+    std::string name(gameName);
     bool inWord = false;
-    for (QChar& c : name) {
-        if (c.isLetter()) {
-            c = inWord ? c.toLower() : c.toUpper();
+    for (char& c : name) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool lower = c >= 'a' && c <= 'z';
+        if (upper || lower) {
+            if (inWord && upper)
+                c = char(c - 'A' + 'a');
+            else if (!inWord && lower)
+                c = char(c - 'a' + 'A');
             inWord = true;
-        } else {
+        } else if ((std::uint8_t(c) & 0xC0) != 0x80) {
             // "FARFETCH'D" is one word.
-            inWord = inWord && c == QLatin1Char('\'');
+            inWord = inWord && c == '\'';
         }
     }
     return name;
 }
 
-SpeciesNames::SpeciesNames(const QStringList& gameNames)
+SpeciesNames::SpeciesNames(const std::vector<std::string>& gameNames)
 {
-    Q_ASSERT(gameNames.size() == SpeciesCount);
+    assert(gameNames.size() == std::size_t(SpeciesCount));
     m_names.reserve(SpeciesCount);
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
-        const QString& name = gameNames[index];
-        m_names << (name.isEmpty() ? SpeciesNameOf(index) : ReaderFormOf(name));
+        const std::string& name = gameNames[std::size_t(index)];
+        m_names.push_back(name.empty() ? SpeciesNameOf(index) : ReaderFormOf(name));
     }
 }
 
-QString SpeciesNames::Of(DisplayIndex index) const
+std::string SpeciesNames::Of(DisplayIndex index) const
 {
-    Q_ASSERT(index >= 0 && index < SpeciesCount);
-    return own() ? m_names[index] : SpeciesNameOf(index);
+    assert(index >= 0 && index < SpeciesCount);
+    return own() ? m_names[std::size_t(index)] : SpeciesNameOf(index);
 }
 
-QStringList SpeciesNames::all() const
+std::vector<std::string> SpeciesNames::all() const
 {
     if (own())
         return m_names;
-    QStringList names;
+    std::vector<std::string> names;
     names.reserve(SpeciesCount);
     for (DisplayIndex index = 0; index < SpeciesCount; ++index)
-        names << SpeciesNameOf(index);
+        names.push_back(SpeciesNameOf(index));
     return names;
 }
 
-std::optional<DisplayIndex> SpeciesNames::FindByOwnName(const QString& name) const
+std::optional<DisplayIndex> SpeciesNames::FindByOwnName(std::string_view name) const
 {
-    const QString wanted = FoldedSpeciesName(name);
-    if (!own() || wanted.isEmpty())
+    const std::string wanted = FoldedSpeciesName(name);
+    if (!own() || wanted.empty())
         return std::nullopt;
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
-        if (FoldedSpeciesName(m_names[index]) == wanted)
+        if (FoldedSpeciesName(m_names[std::size_t(index)]) == wanted)
             return index;
     }
     return std::nullopt;
@@ -207,9 +211,9 @@ SpeciesNames ReadSpeciesNames(std::span<const std::uint8_t> image,
     }
     if (!anythingNew)
         return {};
-    QStringList gameNames;
+    std::vector<std::string> gameNames;
     gameNames.reserve(SpeciesCount);
     for (const EntryBytes& entry : entries)
-        gameNames << DecodeGameName(entry.span()).value_or(QString());
+        gameNames.push_back(DecodeGameName(entry.span()).value_or(std::string()));
     return SpeciesNames(gameNames);
 }

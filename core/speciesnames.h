@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/species.h"
 
@@ -24,14 +24,14 @@ inline constexpr std::int64_t GameNameLength = 10;
 // Read from the home bank's routine that copies a species' name, where it stands there once.
 std::optional<NameTablePlace> FindNameTable(std::span<const std::uint8_t> image);
 
-// A name in the game's own text, up to its first 0x50 or its tenth byte, in the game's
+// A name in the game's own text (as UTF-8), up to its first 0x50 or its tenth byte, in the game's
 // capitals ("MR.MIME", "NIDORAN♀"). Nothing for an empty name or a byte that is no letter,
 // digit, space or sign of a name.
-std::optional<QString> DecodeGameName(std::span<const std::uint8_t> bytes);
+std::optional<std::string> DecodeGameName(std::span<const std::uint8_t> bytes);
 
 // A name as a reader expects it: each word's first letter a capital, the rest small
 // ("BULBIZARRE" is "Bulbizarre", "M.MIME" "M.Mime", "FARFETCH'D" "Farfetch'd").
-QString ReaderFormOf(const QString& gameName);
+std::string ReaderFormOf(std::string_view gameName);
 
 // The names of one image. Where it holds no table, or holds the English game's names, these
 // are the program's usual names.
@@ -41,21 +41,21 @@ public:
     SpeciesNames() = default;
     // One name a species, in DisplayIndex order, written as the game writes it; an empty
     // one for a name that did not decode, which keeps its usual name.
-    explicit SpeciesNames(const QStringList& gameNames);
+    explicit SpeciesNames(const std::vector<std::string>& gameNames);
 
     // Whether the image names its species otherwise than the English game does.
-    bool own() const { return !m_names.isEmpty(); }
-    QString Of(DisplayIndex index) const;
-    QStringList all() const;
+    bool own() const { return !m_names.empty(); }
+    std::string Of(DisplayIndex index) const;
+    std::vector<std::string> all() const;
 
     // The species the image itself gives this name, folded as FindSpeciesByName folds it.
-    std::optional<DisplayIndex> FindByOwnName(const QString& name) const;
+    std::optional<DisplayIndex> FindByOwnName(std::string_view name) const;
 
     bool operator==(const SpeciesNames&) const = default;
 
 private:
     // Empty for the usual names.
-    QStringList m_names;
+    std::vector<std::string> m_names;
 };
 
 // Every species' name in the table at place; the usual names where there is none.

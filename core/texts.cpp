@@ -1,166 +1,238 @@
 #include "core/texts.h"
 
-#include <QDir>
-
 #include "core/cartridge.h"
+#include "core/textformat.h"
 #include "core/titlescreen.h"
 
 namespace Texts
 {
 
-QString NoRomLoaded()
+std::string NoRomLoaded()
 {
-    return QStringLiteral("No ROM Loaded");
+    return "No ROM Loaded";
 }
 
-QString InvalidRomPanel()
+std::string InvalidRomPanel()
 {
-    return QStringLiteral("Invalid ROM");
+    return "Invalid ROM";
 }
 
-QString InvalidRomLine()
+std::string InvalidRomLine()
 {
-    return QStringLiteral("Invalid ROM.");
+    return "Invalid ROM.";
 }
 
-QString SelectRedOrBlueLine()
+std::string SelectRedOrBlueLine()
 {
-    return QStringLiteral("Please select a Pokémon Red or Blue ROM.");
+    return "Please select a Pokémon Red or Blue ROM.";
 }
 
-QString SavedSuccessfully()
+std::string SavedSuccessfully()
 {
-    return QStringLiteral("Title screen data saved successfully!");
+    return "Title screen data saved successfully!";
 }
 
-QString UnableToOpen(const QString& fileName)
+std::string UnableToOpen(std::string_view path)
 {
-    return QStringLiteral("Unable to open file ") + QuotedPath(fileName);
+    return "Unable to open file " + QuotedPath(path);
 }
 
-QString UnableToCreate(const QString& fileName)
+std::string UnableToCreate(std::string_view path)
 {
-    return QStringLiteral("Unable to create file ") + QuotedPath(fileName);
+    return "Unable to create file " + QuotedPath(path);
 }
 
-QString StreamReadError()
+std::string StreamReadError()
 {
-    return QStringLiteral("Stream read error");
+    return "Stream read error";
 }
 
-QString StreamWriteError()
+std::string StreamWriteError()
 {
-    return QStringLiteral("Stream write error");
+    return "Stream write error";
 }
 
-QString RangeCheckError()
+std::string RangeCheckError()
 {
-    return QStringLiteral("Range check error");
+    return "Range check error";
 }
 
-QString QuotedPath(const QString& path)
+std::string QuotedPath(std::string_view path)
 {
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+    return Fill("\"%1\"", {path});
 }
 
-QString HexByte(std::uint8_t byte)
+std::string HexByte(std::uint8_t byte)
 {
-    return QStringLiteral("0x") +
-           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return "0x" + UpperHex(byte, 2);
 }
 
-QString HexOffset(std::int64_t offset)
+std::string HexOffset(std::int64_t offset)
 {
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+    return "0x" + UpperHex(std::uint64_t(offset));
 }
 
-QString EntryName(Entry entry)
+std::string EntryName(Entry entry)
 {
     if (entry.isFirst())
-        return QStringLiteral("1st Pokémon");
-    return QStringLiteral("Rotation entry %1").arg(entry.rotationNumber());
+        return "1st Pokémon";
+    return "Rotation entry " + Decimal(entry.rotationNumber());
 }
 
-QString EntryNameInFull(Entry entry)
+std::string EntryNameInFull(Entry entry)
 {
     if (entry.isFirst())
         return EntryName(entry);
-    return QStringLiteral("%1 of %2").arg(EntryName(entry)).arg(EditedRotationEntries);
+    return Fill("%1 of %2", {EntryName(entry), Decimal(EditedRotationEntries)});
 }
 
-QString TooShortToSave(std::int64_t size, std::int64_t needed)
+std::string TooShortToSave(std::int64_t size, std::int64_t needed)
 {
-    return QStringLiteral("This file is too short to hold the title screen data (%1 bytes, at "
-                          "least %2 are needed), so it was not saved")
-        .arg(size)
-        .arg(needed);
+    return Fill("This file is too short to hold the title screen data (%1 bytes, at least %2 "
+                "are needed), so it was not saved",
+                {Decimal(size), Decimal(needed)});
 }
 
 namespace
 {
 
-const QString FirstSpeciesUnreadable =
-    QStringLiteral("This image's code shows its first species in a way Rotalyn cannot read");
+constexpr std::string_view FirstSpeciesUnreadable =
+    "This image's code shows its first species in a way Rotalyn cannot read";
 
 } // namespace
 
-QString FirstSpeciesUnknown()
+std::string FirstSpeciesUnknown()
 {
-    return FirstSpeciesUnreadable + QStringLiteral(", so that entry is neither shown nor changed.");
+    return std::string(FirstSpeciesUnreadable) + ", so that entry is neither shown nor changed.";
 }
 
-QString FirstSpeciesCannotBeSet()
+std::string FirstSpeciesCannotBeSet()
 {
-    return FirstSpeciesUnreadable + QStringLiteral(", so that entry cannot be set.");
+    return std::string(FirstSpeciesUnreadable) + ", so that entry cannot be set.";
 }
 
-QString FirstSpeciesByOption()
+std::string FirstSpeciesByOption()
 {
-    return QStringLiteral("The game shows this species first by default, and another when one "
-                          "of its options is on; a save writes your choice for both.");
+    return "The game shows this species first by default, and another when one of its options "
+           "is on; a save writes your choice for both.";
 }
 
-QString TitleScreenUnknown()
+std::string TitleScreenUnknown()
 {
-    return FirstSpeciesUnreadable + QStringLiteral(", so its title screen cannot be found.");
+    return std::string(FirstSpeciesUnreadable) + ", so its title screen cannot be found.";
 }
 
-QString TooLargeToPreview(std::int64_t size)
+std::string TooLargeToPreview(std::int64_t size)
 {
-    return QStringLiteral("The title screen cannot be shown: the file has %1 bytes, more than "
-                          "the %2 bytes (8 MiB) a Game Boy cartridge can hold.")
-        .arg(size)
-        .arg(LargestCartridge);
+    return Fill("The title screen cannot be shown: the file has %1 bytes, more than the %2 bytes "
+                "(8 MiB) a Game Boy cartridge can hold.",
+                {Decimal(size), Decimal(LargestCartridge)});
 }
 
-QString NoPreviewInThisBuild()
+std::string NoPreviewInThisBuild()
 {
-    return QStringLiteral("This build of Rotalyn has no title-screen preview: it was built "
-                          "without the Game Boy emulation library (libmgba).");
+    return "This build of Rotalyn has no title-screen preview: it was built without the Game "
+           "Boy emulation library (libmgba).";
 }
 
-QString HeadlessOptions()
+std::string HeadlessOptions()
 {
-    return QStringLiteral("--show, --set, --randomise, --patch, --preview and --list-species");
+    return "--show, --set, --randomise, --patch, --preview and --list-species";
 }
 
-QString NoLongerEditable(const QString& path)
+std::string NoLongerEditable(std::string_view path)
 {
-    return QStringLiteral("The file %1 is no longer a Pokémon Red or Blue ROM that holds the "
-                          "title screen data, so nothing was saved.")
-        .arg(QuotedPath(path));
+    return Fill("The file %1 is no longer a Pokémon Red or Blue ROM that holds the title screen "
+                "data, so nothing was saved.",
+                {QuotedPath(path)});
 }
 
-QString RecordMoved(const QString& path)
+std::string RecordMoved(std::string_view path)
 {
-    return QStringLiteral("The title screen data of the file %1 is no longer where it was when "
-                          "the file was read, so nothing was saved.")
-        .arg(QuotedPath(path));
+    return Fill("The title screen data of the file %1 is no longer where it was when the file "
+                "was read, so nothing was saved.",
+                {QuotedPath(path)});
 }
 
-QString OwnSpeciesNames()
+std::string NotWritableTitle()
 {
-    return QStringLiteral("Species names as this image writes them.");
+    return "File is not writable";
+}
+
+std::string NotWritable(std::string_view path)
+{
+    return Fill("The file %1 is not writable.", {QuotedPath(path)});
+}
+
+std::string UnreadableBeforeSave(std::string_view path, std::string_view reason)
+{
+    return Fill("The file %1 can no longer be read (%2), so nothing was saved.",
+                {QuotedPath(path), reason});
+}
+
+std::string FileChangedTitle()
+{
+    return "File changed";
+}
+
+std::string WriteIntoChangedFile(std::string_view path, const std::vector<Entry>& conflicts,
+                                 GameVersion opened, GameVersion nowHolds)
+{
+    std::string text =
+        Fill("The file %1 has changed on disk since it was opened.\n\n", {QuotedPath(path)});
+    if (nowHolds != opened && nowHolds != GameVersion::Unrecognised)
+        text += Fill("It now holds %1, not %2.\n\n", {RomNameOf(nowHolds), RomNameOf(opened)});
+    text += "Write the title screen choices you changed into the file as it is now? Every other "
+            "entry keeps what the file holds now.";
+    if (!conflicts.empty())
+        text += "\n";
+    for (const Entry entry : conflicts)
+        text +=
+            Fill("\n%1 was changed on disk too; your choice will replace it.", {EntryName(entry)});
+    return text;
+}
+
+std::string SaveAnyway()
+{
+    return "Save anyway?";
+}
+
+std::string ChangedWhileWorking(std::string_view path)
+{
+    return Fill("The file %1 changed on disk while Rotalyn was working on it, so nothing was "
+                "written.",
+                {QuotedPath(path)});
+}
+
+std::string UniformRotationRefused(std::string_view warning)
+{
+    std::string text(warning);
+    for (std::size_t at = text.find("\n\n"); at != std::string::npos; at = text.find("\n\n", at))
+        text.replace(at, 2, " ");
+    return text + " Nothing was written; --force saves anyway.";
+}
+
+std::string OpenedAnnouncement(std::string_view romName, std::string_view fileName, bool firstKnown,
+                               const std::string* firstName)
+{
+    const std::string opened = Fill("%1 opened from %2", {romName, fileName});
+    if (!firstKnown)
+        return opened + "; its first species cannot be read.";
+    if (!firstName)
+        return opened + "; its first species' byte names no species.";
+    return opened + Fill(": %1 first.", {*firstName});
+}
+
+std::string DrawnAnnouncement(const std::string* firstName)
+{
+    if (!firstName)
+        return "Drawn: fifteen species for the rotation list.";
+    return Fill("Drawn: %1 first, and fifteen species for the rotation list.", {*firstName});
+}
+
+std::string OwnSpeciesNames()
+{
+    return "Species names as this image writes them.";
 }
 
 } // namespace Texts

@@ -1,59 +1,84 @@
 #pragma once
 
 #include <cstdint>
-
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class Entry;
+enum class GameVersion;
 
-// What the program tells its users, in the window and on the command line alike. Texts
-// marked fixed are the program's words since its first release, quoted by its users and
-// their guides: they are never reworded.
+// What the program tells its users, in the window, on the command line and in the page
+// alike, in UTF-8. Texts marked fixed are the program's words since its first release,
+// quoted by its users and their guides: they are never reworded. A path is given as its
+// user sees it (on Windows, with backslashes).
 namespace Texts
 {
 
 // Fixed.
-QString NoRomLoaded();
-QString InvalidRomPanel();
+std::string NoRomLoaded();
+std::string InvalidRomPanel();
 // The warning about a file that is not Red or Blue, as its two lines.
-QString InvalidRomLine();
-QString SelectRedOrBlueLine();
-QString SavedSuccessfully();
-QString UnableToOpen(const QString& fileName);
-QString UnableToCreate(const QString& fileName);
-QString StreamReadError();
-QString StreamWriteError();
-QString RangeCheckError();
+std::string InvalidRomLine();
+std::string SelectRedOrBlueLine();
+std::string SavedSuccessfully();
+std::string UnableToOpen(std::string_view path);
+std::string UnableToCreate(std::string_view path);
+std::string StreamReadError();
+std::string StreamWriteError();
+std::string RangeCheckError();
 
-// A path as the system writes it, in double quotes.
-QString QuotedPath(const QString& path);
+// A path in double quotes.
+std::string QuotedPath(std::string_view path);
 // A byte as 0x followed by two upper-case hex digits.
-QString HexByte(std::uint8_t byte);
+std::string HexByte(std::uint8_t byte);
 // A file offset in hex, as "0x4399".
-QString HexOffset(std::int64_t offset);
+std::string HexOffset(std::int64_t offset);
 // "1st Pokémon" or "Rotation entry K".
-QString EntryName(Entry entry);
+std::string EntryName(Entry entry);
 // "1st Pokémon" or "Rotation entry K of 15", for a list heard on its own.
-QString EntryNameInFull(Entry entry);
+std::string EntryNameInFull(Entry entry);
 
-QString TooShortToSave(std::int64_t size, std::int64_t needed);
+std::string TooShortToSave(std::int64_t size, std::int64_t needed);
 // Where the first species cannot be read from the image's code.
-QString FirstSpeciesUnknown();
-QString FirstSpeciesCannotBeSet();
+std::string FirstSpeciesUnknown();
+std::string FirstSpeciesCannotBeSet();
 // Where one of the game's options picks the first species.
-QString FirstSpeciesByOption();
-QString TitleScreenUnknown();
-QString NoPreviewInThisBuild();
+std::string FirstSpeciesByOption();
+std::string TitleScreenUnknown();
+std::string NoPreviewInThisBuild();
 // The command line's options that need no display and open no window.
-QString HeadlessOptions();
+std::string HeadlessOptions();
 // A file larger than a cartridge can hold, which the preview does not run.
-QString TooLargeToPreview(std::int64_t size);
+std::string TooLargeToPreview(std::int64_t size);
 
 // A file changed by another program that no longer takes the record where it was.
-QString NoLongerEditable(const QString& path);
-QString RecordMoved(const QString& path);
+std::string NoLongerEditable(std::string_view path);
+std::string RecordMoved(std::string_view path);
+// The file chosen to open cannot be written, so it is not opened.
+std::string NotWritableTitle();
+std::string NotWritable(std::string_view path);
+// A file that is there but cannot be read just before a save: it is not written over.
+std::string UnreadableBeforeSave(std::string_view path, std::string_view reason);
+
+// The questions and answers of a save.
+std::string FileChangedTitle();
+// Another program changed the file since it was read: whether to write the user's choices
+// into it as it is now. conflicts are the entries both changed; nowHolds is the game the
+// file now holds where it is the other one.
+std::string WriteIntoChangedFile(std::string_view path, const std::vector<Entry>& conflicts,
+                                 GameVersion opened, GameVersion nowHolds);
+std::string SaveAnyway();
+// The command line's refusals, where nobody can be asked.
+std::string ChangedWhileWorking(std::string_view path);
+std::string UniformRotationRefused(std::string_view warning);
+
+// Said to a screen reader.
+std::string OpenedAnnouncement(std::string_view romName, std::string_view fileName, bool firstKnown,
+                               const std::string* firstName);
+std::string DrawnAnnouncement(const std::string* firstName);
 
 // Where the image's own names of its species are shown.
-QString OwnSpeciesNames();
+std::string OwnSpeciesNames();
 
 } // namespace Texts

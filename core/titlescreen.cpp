@@ -1,8 +1,5 @@
 #include "core/titlescreen.h"
 
-#include "core/error.h"
-#include "core/texts.h"
-
 namespace
 {
 
@@ -25,17 +22,12 @@ TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlace
     return record;
 }
 
-void WriteTitleScreenRecord(RomImage& image, const RecordPlaces& places,
-                            const TitleScreenRecord& record)
+void ApplyChoices(RomImage& image, const RecordPlaces& places, const Choices& chosen)
 {
-    // Growing the image would give the saved file bytes that were never in it.
-    if (image.size() < places.end())
-        throw RotalynError(Texts::TooShortToSave(image.size(), places.end()));
-
     for (const Entry entry : Entry::All()) {
         for (const std::optional<std::int64_t> offset : places.WrittenOffsetsOf(entry)) {
-            if (offset && record[entry])
-                image.WriteByteAt(std::int32_t(*offset), SpeciesByteOf(*record[entry]));
+            if (offset && *offset < image.size() && chosen[entry])
+                image.WriteByteAt(*offset, SpeciesByteOf(*chosen[entry]));
         }
     }
 }

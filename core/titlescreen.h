@@ -109,6 +109,12 @@ constexpr RecordPlaces UsualRecordPlaces()
 }
 
 TitleScreenRecord ReadTitleScreenRecord(const RomImage& image, const RecordPlaces& places);
-// Throws, changing nothing, when the image is too short to hold the whole record.
-void WriteTitleScreenRecord(RomImage& image, const RecordPlaces& places,
-                            const TitleScreenRecord& record);
+
+// What the user chose: an entry holds the species picked for it, in its list or by a draw,
+// and nothing where nobody chose. Only chosen entries are ever written.
+using Choices = TitleScreenRecord;
+
+// Writes each chosen entry to every place it is written to (the first species to both of its
+// loads) that lies in the image; the rest stays as it is. The one way choices become bytes,
+// for a save, a patch and a preview alike.
+void ApplyChoices(RomImage& image, const RecordPlaces& places, const Choices& chosen);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/callstack.h"
+
 class QFile;
 class QFileDevice;
 class QTextStream;
@@ -92,8 +94,6 @@ QString NotAFileText(bool folder);
 // Why a new file could not take an old one's place, the system's words given.
 QString ReplaceFailedText(const QString& reason);
 
-// The calls that led here, to be described later; empty where the platform cannot tell.
-std::vector<void*> CallStack();
 // One line a call: the function where the platform knows it, else the module and offset.
 QStringList DescribeCallStack(const std::vector<void*>& calls);
 

@@ -166,16 +166,6 @@ QString ReplaceFailedText(const QString& reason)
     return reason;
 }
 
-std::vector<void*> CallStack()
-{
-    std::vector<void*> calls;
-#if defined(__GLIBC__)
-    calls.resize(32);
-    calls.resize(std::size_t(::backtrace(calls.data(), int(calls.size()))));
-#endif
-    return calls;
-}
-
 QStringList DescribeCallStack(const std::vector<void*>& calls)
 {
     QStringList lines;

@@ -246,13 +246,6 @@ QString ReplaceFailedText(const QString& reason)
     return reason + QStringLiteral(" (the file may be open in another program)");
 }
 
-std::vector<void*> CallStack()
-{
-    std::vector<void*> calls(32);
-    calls.resize(::CaptureStackBackTrace(0, DWORD(calls.size()), calls.data(), nullptr));
-    return calls;
-}
-
 QStringList DescribeCallStack(const std::vector<void*>& calls)
 {
     // Without the program's symbols, each call as its module and the offset in it.

@@ -23,6 +23,11 @@ QString g_chosenFile;
 
 const QString CannotBeShown = QStringLiteral("The title screen cannot be shown: ");
 
+[[noreturn]] void Fail(const QString& message, const QString& reason = {})
+{
+    throw RotalynError(message.toStdString(), reason.toStdString());
+}
+
 QString LibraryFile()
 {
     if (!g_chosenFile.isEmpty())
@@ -54,9 +59,8 @@ template <typename Function> void Resolve(QLibrary& library, Function& function,
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
-        throw RotalynError(
-            CannotBeShown +
-            QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name)));
+        Fail(CannotBeShown +
+             QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name)));
 }
 
 void LoadOnce(QLibrary& library)
@@ -66,9 +70,9 @@ void LoadOnce(QLibrary& library)
     const QString file = library.fileName();
     QString reason;
     if (QFileInfo(file).isAbsolute() && !Platform::PreloadLibrary(file, reason))
-        throw RotalynError(NotInstalledText(file), reason);
+        Fail(NotInstalledText(file), reason);
     if (!library.load())
-        throw RotalynError(NotInstalledText(file), library.errorString());
+        Fail(NotInstalledText(file), library.errorString());
 }
 
 // The version is checked before anything else of the library is touched.
@@ -76,14 +80,12 @@ void CheckVersion(QLibrary& library)
 {
     const auto* version = reinterpret_cast<const char* const*>(library.resolve("projectVersion"));
     if (!version || !*version)
-        throw RotalynError(CannotBeShown +
-                           QStringLiteral("the emulation library does not say its version."));
+        Fail(CannotBeShown + QStringLiteral("the emulation library does not say its version."));
     const QString found = QString::fromLatin1(*version).left(40);
     if (found != QStringLiteral(ROTALYN_MGBA_VERSION))
-        throw RotalynError(CannotBeShown +
-                           QStringLiteral("the emulation library is version %1; this build of "
-                                          "Rotalyn works only with version %2.")
-                               .arg(found, QStringLiteral(ROTALYN_MGBA_VERSION)));
+        Fail(CannotBeShown + QStringLiteral("the emulation library is version %1; this build of "
+                                            "Rotalyn works only with version %2.")
+                                 .arg(found, QStringLiteral(ROTALYN_MGBA_VERSION)));
 }
 
 Preview::MgbaFunctions Load()

@@ -16,7 +16,7 @@ bool InThisBuild()
 struct TitleScreenRun::Console {
 };
 
-TitleScreenRun::TitleScreenRun(const QByteArray&, const TitleCue&)
+TitleScreenRun::TitleScreenRun(const Bytes&, const TitleCue&)
 {
     throw RotalynError(Texts::NoPreviewInThisBuild());
 }
@@ -33,7 +33,7 @@ Screen TitleScreenRun::NextFrame()
     throw RotalynError(Texts::NoPreviewInThisBuild());
 }
 
-Screen TitleScreenOf(const Layout&, const QByteArray&)
+Screen TitleScreenOf(const Layout&, const Bytes&)
 {
     throw RotalynError(Texts::NoPreviewInThisBuild());
 }

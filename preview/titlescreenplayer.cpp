@@ -23,7 +23,7 @@ QByteArray ScreenBytes(const Screen& screen)
                       qsizetype(sizeof(Screen::value_type) * screen.size()));
 }
 
-TitleScreenPlayer::TitleScreenPlayer(QByteArray image, const TitleCue& cue)
+TitleScreenPlayer::TitleScreenPlayer(Bytes image, const TitleCue& cue)
     : m_image(std::move(image)), m_cue(cue)
 {
 }
@@ -37,7 +37,7 @@ void TitleScreenPlayer::Start()
         m_run = std::make_unique<TitleScreenRun>(m_image, m_cue);
         title = m_run->RunToTitleScreen(&m_stop);
     } catch (const RotalynError& error) {
-        Q_EMIT Failed(error.message());
+        Q_EMIT Failed(QString::fromStdString(error.message()));
         return;
     }
     if (!title)

@@ -22,7 +22,7 @@ class TitleScreenPlayer : public QObject
     Q_OBJECT
 
 public:
-    TitleScreenPlayer(QByteArray image, const TitleCue& cue);
+    TitleScreenPlayer(Bytes image, const TitleCue& cue);
     ~TitleScreenPlayer() override;
 
     // Runs on the player's thread.
@@ -38,7 +38,7 @@ Q_SIGNALS:
 private:
     void PlayDueFrames();
 
-    QByteArray m_image;
+    Bytes m_image;
     TitleCue m_cue;
     std::atomic<bool> m_stop = false;
     std::unique_ptr<TitleScreenRun> m_run;

@@ -10,6 +10,7 @@
 #include "core/cartridge.h"
 #include "core/error.h"
 #include "core/imagetexts.h"
+#include "core/textformat.h"
 #include "core/texts.h"
 #include "preview/mgbalibrary.h"
 
@@ -39,26 +40,24 @@ std::uint32_t ToRgb(color_t pixel)
 
 // A cartridge whose header asks for the Game Boy Color (0x80 made for it, 0xC0 for it only)
 // runs on one; any other on the Game Boy, as the retail games were made for.
-constexpr qsizetype ColorFlagOffset = 0x143;
-const char* ConsoleFor(const QByteArray& image)
+constexpr std::size_t ColorFlagOffset = 0x143;
+const char* ConsoleFor(const Bytes& image)
 {
     const bool color = image.size() > ColorFlagOffset && (image[ColorFlagOffset] & 0x80) != 0;
     return color ? "CGB" : "DMG";
 }
 
-QString StoppedText()
+std::string StoppedText()
 {
-    return QStringLiteral("The game stopped before its title screen: it ran into an instruction "
-                          "the Game Boy does not have. The image may be damaged, or not a "
-                          "Pokémon Red or Blue game.");
+    return "The game stopped before its title screen: it ran into an instruction the Game Boy "
+           "does not have. The image may be damaged, or not a Pokémon Red or Blue game.";
 }
 
-QString NoTitleText()
+std::string NoTitleText()
 {
-    return QStringLiteral("The title screen did not appear within %1 seconds of the game's own "
-                          "time. The image may be damaged, made by hand, or not a Pokémon Red "
-                          "or Blue game.")
-        .arg(int(Preview::MaxFramesToTitle / Preview::FramesPerSecond));
+    return Fill("The title screen did not appear within %1 seconds of the game's own time. The "
+                "image may be damaged, made by hand, or not a Pokémon Red or Blue game.",
+                {Decimal(int(Preview::MaxFramesToTitle / Preview::FramesPerSecond))});
 }
 
 } // namespace
@@ -112,8 +111,8 @@ struct TitleScreenRun::Console {
         core = mgba.createCore();
         if (!core || !core->init(core)) {
             std::free(core);
-            throw RotalynError(QStringLiteral("The title screen cannot be shown: the emulation "
-                                              "library could not make a Game Boy."));
+            throw RotalynError("The title screen cannot be shown: the emulation library could not "
+                               "make a Game Boy.");
         }
         // Settings in memory only: the emulator's own configuration is never read.
         mgba.initConfig(core, nullptr);
@@ -135,15 +134,15 @@ struct TitleScreenRun::Console {
         core->deinit(core);
     }
 
-    void Load(const QByteArray& image)
+    void Load(const Bytes& image)
     {
         // A copy the core owns and closes; no save file is opened beside it.
-        VFile* file = mgba.memoryFile(image.constData(), std::size_t(image.size()));
+        VFile* file = mgba.memoryFile(image.data(), image.size());
         if (!file || !core->loadROM(core, file)) {
             if (file)
                 file->close(file);
-            throw RotalynError(QStringLiteral("The title screen cannot be shown: the emulator "
-                                              "does not take this image."));
+            throw RotalynError(
+                "The title screen cannot be shown: the emulator does not take this image.");
         }
         core->reset(core);
         auto* cpu = static_cast<SM83Core*>(core->cpu);
@@ -171,11 +170,11 @@ struct TitleScreenRun::Console {
 
 thread_local TitleScreenRun::Console* TitleScreenRun::Console::running = nullptr;
 
-TitleScreenRun::TitleScreenRun(const QByteArray& image, const TitleCue& cue)
+TitleScreenRun::TitleScreenRun(const Bytes& image, const TitleCue& cue)
 {
     // The console is never handed more than a cartridge can hold.
-    if (image.size() > LargestCartridge)
-        throw RotalynError(Texts::TooLargeToPreview(image.size()));
+    if (std::int64_t(image.size()) > LargestCartridge)
+        throw RotalynError(Texts::TooLargeToPreview(std::int64_t(image.size())));
     m_console = std::make_unique<Console>(cue, ConsoleFor(image));
     m_console->Load(image);
 }
@@ -215,13 +214,13 @@ std::optional<Screen> TitleScreenRun::RunToTitleScreen(const std::atomic<bool>* 
     return still;
 }
 
-Screen TitleScreenOf(const Layout& layout, const QByteArray& image)
+Screen TitleScreenOf(const Layout& layout, const Bytes& image)
 {
-    if (image.size() > LargestCartridge)
-        throw RotalynError(Texts::TooLargeToPreview(image.size()));
+    if (std::int64_t(image.size()) > LargestCartridge)
+        throw RotalynError(Texts::TooLargeToPreview(std::int64_t(image.size())));
     const std::optional<TitleCue> cue = TitleCueOf(layout, image);
     if (!cue)
-        throw RotalynError(Texts::WhyNoTitleScreen(layout, image.size()));
+        throw RotalynError(Texts::WhyNoTitleScreen(layout, std::int64_t(image.size())));
     TitleScreenRun run(image, *cue);
     return *run.RunToTitleScreen();
 }

@@ -6,8 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include <QByteArray>
-
+#include "core/bytes.h"
 #include "core/layout.h"
 
 // The title screen as the game itself draws it: the image, as a save would leave it, run
@@ -43,7 +42,7 @@ struct TitleCue {
 
 // The cue of an image with this layout; nothing where its code does not show where the
 // first species is.
-std::optional<TitleCue> TitleCueOf(const Layout& layout, const QByteArray& image);
+std::optional<TitleCue> TitleCueOf(const Layout& layout, const Bytes& image);
 
 // How long the game may take to reach its title screen: some 50 seconds of the console's
 // time, twice what the retail games take without a key pressed.
@@ -51,14 +50,14 @@ inline constexpr int MaxFramesToTitle = 3000;
 
 // The title screen of an image, drawn complete with its first species, as one call.
 // Throws RotalynError.
-Screen TitleScreenOf(const Layout& layout, const QByteArray& image);
+Screen TitleScreenOf(const Layout& layout, const Bytes& image);
 
 class TitleScreenRun
 {
 public:
     // Powers the console on with a copy of the image. Throws RotalynError where the
     // emulation library cannot be loaded.
-    TitleScreenRun(const QByteArray& image, const TitleCue& cue);
+    TitleScreenRun(const Bytes& image, const TitleCue& cue);
     ~TitleScreenRun();
     TitleScreenRun(const TitleScreenRun&) = delete;
     TitleScreenRun& operator=(const TitleScreenRun&) = delete;

@@ -44,7 +44,7 @@ void SetUpApplication(QApplication& app)
 int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& shown,
                const QString& file, const StartUpWatch& startUp)
 {
-    RomState state;
+    Document document;
     if (startUp.begin)
         startUp.begin();
     RotalynApplication app(argc, argv);
@@ -52,7 +52,7 @@ int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& 
         startUp.end();
     SetUpApplication(app);
 
-    TfrmMain frmMain(state);
+    TfrmMain frmMain(document);
     TfrmAbout frmAbout;
     frmMain.SetAboutWindow(&frmAbout);
     frmMain.show();

@@ -92,6 +92,7 @@ void OpenInBrowser(const QString& address)
     if (browser.path.isEmpty() || !process.startDetached()) {
         throw RotalynError(QStringLiteral("Failed to execute %1 : %2")
                                .arg(commandLine)
-                               .arg(StartErrorCode(browser.path)));
+                               .arg(StartErrorCode(browser.path))
+                               .toStdString());
     }
 }

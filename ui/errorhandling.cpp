@@ -8,6 +8,8 @@
 #include <QMainWindow>
 
 #include "core/error.h"
+#include "files/qttext.h"
+#include "platform/platform.h"
 #include "ui/dialogs.h"
 
 Q_LOGGING_CATEGORY(lcErrors, "rotalyn.errors")
@@ -38,9 +40,9 @@ ErrorReport DescribeCurrentError()
         return {.silent = true, .message = {}, .reason = {}, .stackTrace = {}};
     } catch (const RotalynError& e) {
         return {.silent = false,
-                .message = e.message(),
-                .reason = e.reason(),
-                .stackTrace = e.stackTrace()};
+                .message = ToQt(e.message()),
+                .reason = ToQt(e.reason()),
+                .stackTrace = Platform::DescribeCallStack(e.calls())};
     } catch (const std::exception& e) {
         return {.silent = false,
                 .message = QString::fromUtf8(e.what()),

@@ -8,7 +8,11 @@
 
 #include "app/version.h"
 #include "core/cartridge.h"
+#include "core/imagetexts.h"
+#include "core/saveflow.h"
 #include "core/texts.h"
+#include "files/qttext.h"
+#include "files/romfile.h"
 #include "preview/titlescreenrun.h"
 #include "ui/aboutwindow.h"
 #include "ui/accessibleinterfaces.h"
@@ -65,8 +69,8 @@ std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
 
 } // namespace
 
-TfrmMain::TfrmMain(RomState& state, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_state(state)
+TfrmMain::TfrmMain(Document& document, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_document(document)
 {
     ui->setupUi(this);
     ui->Image1->setPixmap(PicturePixmap(QStringLiteral("banner"), devicePixelRatio()));
@@ -90,10 +94,14 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
                    Qt::WindowCloseButtonHint);
 
     // One list of names serves all sixteen selectors; an item's row is its DisplayIndex.
-    m_species = new QStringListModel(m_shownNames.all(), this);
-    for (QComboBox* selector : m_selectors) {
+    m_species = new QStringListModel(this);
+    ShowSpeciesNames(true);
+    for (const Entry entry : Entry::All()) {
+        QComboBox* selector = SelectorOf(entry);
         selector->setModel(m_species);
         selector->setCurrentIndex(-1);
+        connect(selector, &QComboBox::activated, this,
+                [this, entry](int index) { Choose(entry, index); });
     }
 
     // The caption stays beside the start selector and grows to the left where needed.
@@ -115,15 +123,15 @@ TfrmMain::TfrmMain(RomState& state, QWidget* parent)
     m_focusKeeper = new Accessibility::FocusKeeper(this, m_romPanel, ui->btnRandom);
 
     connect(ui->cmbPokeStart, &QComboBox::currentIndexChanged, this, &TfrmMain::ShowStartPicture);
-    m_toolTips = new SpeciesToolTips(m_state, SelectorOf(Entry::First()), this);
+    m_toolTips = new SpeciesToolTips(m_document, SelectorOf(Entry::First()), this);
     for (QComboBox* selector : m_selectors)
         m_toolTips->Watch(selector);
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
-    ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::mnuSaveClick);
+    ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::SaveChanges);
     ConnectCommand(ui->mnuQuit, &QAction::triggered, this, &TfrmMain::mnuQuitClick);
     ConnectCommand(ui->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
-    ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::btnRandomClick);
+    ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::Randomise);
     ConnectCommand(ui->mnuPreview, &QAction::triggered, this, &TfrmMain::mnuPreviewClick);
     if (!Preview::InThisBuild())
         ui->mnuFile->removeAction(ui->mnuPreview);
@@ -153,14 +161,11 @@ void TfrmMain::OpenChosenFile(const QString& fileName)
     // Asked in this order, a writable file costs one look at the disk.
     const QFileInfo chosen(fileName);
     if (!chosen.isWritable() && chosen.exists()) {
-        Dialogs::ShowMessage(
-            this,
-            {.icon = QMessageBox::Critical,
-             .title = QStringLiteral("File is not writable"),
-             .text =
-                 QStringLiteral("The file %1 is not writable.").arg(Texts::QuotedPath(fileName)),
-             .buttons = QMessageBox::Cancel,
-             .escapeButton = QMessageBox::Cancel});
+        Dialogs::ShowMessage(this, {.icon = QMessageBox::Critical,
+                                    .title = ToQt(Texts::NotWritableTitle()),
+                                    .text = ToQt(Texts::NotWritable(ShownPath(fileName))),
+                                    .buttons = QMessageBox::Cancel,
+                                    .escapeButton = QMessageBox::Cancel});
         return;
     }
     OpenRomFile(fileName);
@@ -190,7 +195,7 @@ void TfrmMain::dropEvent(QDropEvent* event)
 
 void TfrmMain::OpenRomFile(const QString& fileName)
 {
-    const GameVersion version = OpenRom(m_state, fileName);
+    const GameVersion version = OpenRom(m_document, fileName);
     ClosePreview();
     if (version == GameVersion::Unrecognised) {
         ShowRefusedFile();
@@ -199,45 +204,42 @@ void TfrmMain::OpenRomFile(const QString& fileName)
     ShowOpenedImage();
     // Said before the window is presented again when the file dialog closes, so that it is
     // not cut off by it.
-    m_announcer->Announce(OpenedAnnouncement());
-}
-
-QString TfrmMain::OpenedAnnouncement() const
-{
-    const QString opened = QStringLiteral("%1 opened from %2")
-                               .arg(m_state.romName(), QFileInfo(m_state.path).fileName());
-    if (!m_state.firstSpeciesKnown())
-        return opened + QStringLiteral("; its first species cannot be read.");
     const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
-    if (!first)
-        return opened + QStringLiteral("; its first species' byte names no species.");
-    return opened + QStringLiteral(": %1 first.").arg(m_state.names.Of(*first));
+    const std::string firstName = first ? m_document.names().Of(*first) : std::string();
+    m_announcer->Announce(ToQt(Texts::OpenedAnnouncement(
+        m_document.romName(), QFileInfo(fileName).fileName().toStdString(),
+        m_document.firstSpeciesKnown(), first ? &firstName : nullptr)));
 }
 
 void TfrmMain::ShowOpenedImage()
 {
+    m_chosen = {};
     m_toolTips->Forget();
-    m_romPanel->ShowOpened(m_state);
+    m_romPanel->ShowOpened(m_document);
     SetEditingEnabled(true);
     ShowSpeciesNames();
     ShowRecord();
 }
 
-void TfrmMain::ShowSpeciesNames()
+void TfrmMain::ShowSpeciesNames(bool always)
 {
-    if (m_shownNames == m_state.names)
+    if (!always && m_shownNames == m_document.names())
         return;
-    m_shownNames = m_state.names;
-    m_species->setStringList(m_shownNames.all());
+    m_shownNames = m_document.names();
+    QStringList names;
+    for (const std::string& name : m_shownNames.all())
+        names << ToQt(name);
+    m_species->setStringList(names);
 }
 
 void TfrmMain::ShowRefusedFile()
 {
-    Dialogs::ShowMessage(this, {.icon = QMessageBox::Warning,
-                                .title = QStringLiteral("Warning"),
-                                .text = Texts::InvalidRomLine() + QStringLiteral("\r\n") +
-                                        Texts::SelectRedOrBlueLine()});
+    Dialogs::ShowMessage(
+        this, {.icon = QMessageBox::Warning,
+               .title = QStringLiteral("Warning"),
+               .text = ToQt(Texts::InvalidRomLine() + "\r\n" + Texts::SelectRedOrBlueLine())});
 
+    m_chosen = {};
     m_romPanel->ShowRefused();
     SetEditingEnabled(false);
     m_copyrightPanel->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
@@ -250,7 +252,7 @@ void TfrmMain::SetEditingEnabled(bool enabled)
 {
     // Where the image's code does not say where its first species is, that list stays
     // disabled and tells why.
-    const bool startKnown = enabled && m_state.firstSpeciesKnown();
+    const bool startKnown = enabled && m_document.firstSpeciesKnown();
     QComboBox* const start = SelectorOf(Entry::First());
     m_focusKeeper->SetEditing(enabled, [&] {
         // One order both ways. Enabling moves no focus; Qt moves the focus of a control that
@@ -267,9 +269,10 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         ui->Label1->setEnabled(startKnown);
         QString why;
         if (enabled && !startKnown)
-            why = Texts::FirstSpeciesUnknown();
-        else if (enabled && m_state.firstSpeciesByOption())
-            why = Texts::FirstSpeciesByOption();
+            why = ToQt(Texts::FirstSpeciesUnknown());
+        else if (enabled && m_document.firstSpeciesByOption())
+            why = ToQt(Texts::FirstSpeciesByOption(m_document.image(), m_document.places(),
+                                                   m_document.names()));
         start->setToolTip(why);
         start->setAccessibleDescription(why);
     });
@@ -278,8 +281,7 @@ void TfrmMain::SetEditingEnabled(bool enabled)
 void TfrmMain::ShowRecord()
 {
     // A byte that names no species shows no item, so that a save keeps it as it is.
-    const TitleScreenRecord record =
-        ReadTitleScreenRecord(*m_state.romImage, *m_state.layout.record);
+    const TitleScreenRecord record = m_document.Record();
     for (const Entry entry : Entry::All())
         SelectorOf(entry)->setCurrentIndex(record[entry].value_or(-1));
     ShowStartPicture();
@@ -288,78 +290,56 @@ void TfrmMain::ShowRecord()
 void TfrmMain::ShowStartPicture()
 {
     const std::optional<DisplayIndex> index = ShownIn(SelectorOf(Entry::First()));
-    if (!m_state.romImage || !index) {
+    if (!m_document.isOpen() || !index) {
         ui->imgPokeStart->SetPicture(std::nullopt, QString());
         return;
     }
     ui->imgPokeStart->SetPicture(
-        ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, *index),
-        m_state.names.Of(*index));
+        ReadFrontPicture(m_document.image(), m_document.layout().pictures, *index),
+        ToQt(m_document.names().Of(*index)));
 }
 
-void TfrmMain::mnuSaveClick()
+void TfrmMain::Choose(Entry entry, DisplayIndex index)
 {
-    SaveChanges();
-}
-
-TitleScreenRecord TfrmMain::ChosenRecord() const
-{
-    TitleScreenRecord shown;
-    for (const Entry entry : Entry::All())
-        shown[entry] = ShownIn(SelectorOf(entry));
-    return shown;
+    if (m_document.isOpen() && index >= 0)
+        m_chosen[entry] = index;
 }
 
 void TfrmMain::SaveChanges()
 {
-    if (!m_state.romImage)
+    FileStore store(m_document);
+    SaveQuestionBoxes questions(this);
+    const SaveOutcome saved = Save(m_document, m_chosen, store, questions);
+    if (!saved.written)
         return;
-    SaveQuestions questions(this, m_state.names);
-    std::optional<SavePlan> plan;
-    // Another program may change the file while a box is open: the save is then planned and
-    // asked again from what the file holds now, so that nothing it wrote is lost.
-    do {
-        try {
-            plan = PlanSave(m_state, ChosenRecord());
-        } catch (const SaveRefused& refusal) {
-            questions.TellRefusal(refusal.message());
-            return;
-        }
-        if (!plan ||
-            (plan->changedOnDisk &&
-             !questions.WriteIntoChangedFile(m_state.path, *plan->changedOnDisk)) ||
-            (plan->uniformRotation && !questions.SaveUniformRotation(*plan->uniformRotation)))
-            return;
-    } while (!CommitSave(m_state, *plan));
-    // The lists show what the file now holds, outside changes included.
-    if (plan->merged())
+    // The lists show what the file now holds, outside changes included; nothing is chosen
+    // until the user picks again.
+    if (saved.merged)
         ShowOpenedImage();
+    m_chosen = {};
 
     Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
                                 .title = QStringLiteral("Information"),
-                                .text = Texts::SavedSuccessfully()});
-}
-
-void TfrmMain::btnRandomClick()
-{
-    Randomise();
+                                .text = ToQt(Texts::SavedSuccessfully())});
 }
 
 void TfrmMain::Randomise()
 {
-    if (!m_state.layout.record)
+    if (!m_document.isOpen())
         return;
     // All sixteen are drawn before any list changes; the first species' list changes last.
-    const TitleScreenRecord drawn = DrawnRecord(m_generator, *m_state.layout.record);
+    const TitleScreenRecord drawn = DrawnRecord(m_generator, m_document.places());
     for (int number = 1; number <= EditedRotationEntries; ++number)
         SelectorOf(Entry::Rotation(number))->setCurrentIndex(*drawn[Entry::Rotation(number)]);
     if (drawn[Entry::First()])
         SelectorOf(Entry::First())->setCurrentIndex(*drawn[Entry::First()]);
-    m_announcer->Announce(
-        drawn[Entry::First()]
-            ? QStringLiteral("Drawn: %1 first, and fifteen species for the rotation list.")
-                  .arg(m_state.names.Of(*drawn[Entry::First()]))
-            : QStringLiteral("Drawn: fifteen species for the rotation list."));
+    for (const Entry entry : Entry::All()) {
+        if (drawn[entry])
+            m_chosen[entry] = drawn[entry];
+    }
+    const std::string first =
+        drawn[Entry::First()] ? m_document.names().Of(*drawn[Entry::First()]) : std::string();
+    m_announcer->Announce(ToQt(Texts::DrawnAnnouncement(drawn[Entry::First()] ? &first : nullptr)));
 }
 
 void TfrmMain::mnuQuitClick()
@@ -369,7 +349,7 @@ void TfrmMain::mnuQuitClick()
 
 void TfrmMain::mnuPreviewClick()
 {
-    if (!m_state.romImage || !Preview::InThisBuild())
+    if (!m_document.isOpen() || !Preview::InThisBuild())
         return;
     if (!m_preview) {
         m_preview = new TfrmPreview(this);
@@ -379,12 +359,13 @@ void TfrmMain::mnuPreviewClick()
     if (!m_preview->isVisible())
         m_preview->PlaceBeside(this);
     // Refused before the image is copied: a cartridge holds no more.
-    if (const std::int32_t size = m_state.romImage->size(); size > LargestCartridge) {
-        m_preview->Refuse(Texts::TooLargeToPreview(size));
+    if (const std::int32_t size = m_document.image().size(); size > LargestCartridge) {
+        m_preview->Refuse(ToQt(Texts::TooLargeToPreview(size)));
     } else {
         const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
-        m_preview->Play(BytesAsSaved(m_state, ChosenRecord()), m_state.layout, m_state.romName(),
-                        first ? m_state.names.Of(*first)
+        m_preview->Play(m_document.AsSaved(m_chosen), m_document.layout(),
+                        ToQt(m_document.romName()),
+                        first ? ToQt(m_document.names().Of(*first))
                               : QStringLiteral("the species the file holds"));
     }
     m_preview->show();

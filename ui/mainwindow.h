@@ -31,13 +31,13 @@ class TfrmMain : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TfrmMain(RomState& state, QWidget* parent = nullptr);
+    explicit TfrmMain(Document& document, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The commands; each may throw, and is run through RunCommand by its trigger.
     void mnuOpenClick();
-    void mnuSaveClick();
-    void btnRandomClick();
+    void SaveChanges();
+    void Randomise();
     void mnuQuitClick();
     void mnuAboutClick();
     void mnuPreviewClick();
@@ -55,11 +55,8 @@ protected:
 private:
     void OpenRomFile(const QString& fileName);
     void ClosePreview();
-    void SaveChanges();
-    void Randomise();
-
-    // The record as the sixteen lists show it.
-    TitleScreenRecord ChosenRecord() const;
+    // The user picked in an entry's list, even the species it showed.
+    void Choose(Entry entry, DisplayIndex index);
 
     // The open image in the whole window: its game, its names, its record.
     void ShowOpenedImage();
@@ -68,17 +65,16 @@ private:
     // The open image's record in the sixteen lists.
     void ShowRecord();
     void SetEditingEnabled(bool enabled);
-    // What a screen reader says once a file is open: the game, the file and its first
-    // species.
-    QString OpenedAnnouncement() const;
     // The lists name the species as the open image does.
-    void ShowSpeciesNames();
+    void ShowSpeciesNames(bool always = false);
     QComboBox* SelectorOf(Entry entry) const { return m_selectors[entry.index()]; }
     // The banner shows the start species' picture, read from the open image.
     void ShowStartPicture();
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    RomState& m_state;
+    Document& m_document;
+    // What the user chose since the file was opened or saved: only these are written.
+    Choices m_chosen;
     // Draws for the whole run, never restarted by opening or saving.
     RandomGenerator m_generator;
     TfrmAbout* m_about = nullptr;

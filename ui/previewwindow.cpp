@@ -8,6 +8,7 @@
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "preview/titlescreenplayer.h"
 #include "ui/announcer.h"
 #include "ui_previewwindow.h"
@@ -26,14 +27,14 @@ TfrmPreview::~TfrmPreview()
     Stop();
 }
 
-void TfrmPreview::Play(const QByteArray& image, const Layout& layout, const QString& gameName,
+void TfrmPreview::Play(const Bytes& image, const Layout& layout, const QString& gameName,
                        const QString& firstSpecies)
 {
     Stop();
     ui->imgScreen->SetScreen({});
     const std::optional<Preview::TitleCue> cue = Preview::TitleCueOf(layout, image);
     if (!cue) {
-        ShowFailure(Texts::WhyNoTitleScreen(layout, image.size()));
+        ShowFailure(ToQt(Texts::WhyNoTitleScreen(layout, std::int64_t(image.size()))));
         return;
     }
     ui->lblStatus->setText(QStringLiteral("%1 starts...").arg(gameName));

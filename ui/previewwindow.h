@@ -35,7 +35,7 @@ public:
 
     // Runs the image from power-on; a run already playing ends first. gameName and
     // firstSpecies say what is being shown.
-    void Play(const QByteArray& image, const Layout& layout, const QString& gameName,
+    void Play(const Bytes& image, const Layout& layout, const QString& gameName,
               const QString& firstSpecies);
     // Ends any run and shows why the image is not run.
     void Refuse(const QString& message);

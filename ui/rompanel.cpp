@@ -6,6 +6,7 @@
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 
 namespace
 {
@@ -25,21 +26,23 @@ QString FittedPath(const QString& path, const QFontMetrics& metrics)
 
 } // namespace
 
-RomPanel::RomPanel(QWidget* parent) : QLabel(Texts::NoRomLoaded(), parent) {}
+RomPanel::RomPanel(QWidget* parent) : QLabel(ToQt(Texts::NoRomLoaded()), parent) {}
 
-void RomPanel::ShowOpened(const RomState& state)
+void RomPanel::ShowOpened(const Document& document)
 {
-    setText(state.romName());
-    const QString path = QDir::toNativeSeparators(state.path);
-    QStringList lines{QStringLiteral("Saves to ") + path, Texts::DescribeRecordPlaces(state.layout),
-                      Texts::DescribeKeptEntry(*state.romImage, state.layout, state.names)};
-    if (state.names.own())
-        lines << Texts::OwnSpeciesNames();
+    const QString romName = ToQt(document.romName());
+    setText(romName);
+    const QString path = ToQt(document.path());
+    QStringList lines{
+        QStringLiteral("Saves to ") + path, ToQt(Texts::DescribeRecordPlaces(document.layout())),
+        ToQt(Texts::DescribeKeptEntry(document.image(), document.layout(), document.names()))};
+    if (document.names().own())
+        lines << ToQt(Texts::OwnSpeciesNames());
     // A screen reader hears the plain text. Some read a label's name only, as its text: the
     // name says it all too.
     setAccessibleDescription(lines.join(QLatin1Char('\n')));
-    setAccessibleName(QStringLiteral("%1. %2. %3")
-                          .arg(state.romName(), lines[0], lines.mid(1).join(QLatin1Char(' '))));
+    setAccessibleName(
+        QStringLiteral("%1. %2. %3").arg(romName, lines[0], lines.mid(1).join(QLatin1Char(' '))));
     // A long path is cut in its middle, so that the file's name stays in sight.
     lines.first() = QStringLiteral("Saves to ") + FittedPath(path, fontMetrics());
     setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
@@ -48,7 +51,7 @@ void RomPanel::ShowOpened(const RomState& state)
 
 void RomPanel::ShowRefused()
 {
-    setText(Texts::InvalidRomPanel());
+    setText(ToQt(Texts::InvalidRomPanel()));
     setToolTip(QString());
     setAccessibleName(QString());
     setAccessibleDescription(QString());

@@ -15,6 +15,6 @@ class RomPanel : public QLabel
 public:
     explicit RomPanel(QWidget* parent);
 
-    void ShowOpened(const RomState& state);
+    void ShowOpened(const Document& document);
     void ShowRefused();
 };

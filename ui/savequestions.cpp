@@ -2,50 +2,39 @@
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "ui/dialogs.h"
 
-namespace
+bool SaveQuestionBoxes::WriteIntoChangedFile(const Document& document, const SavePlan& plan)
 {
-
-const QString FileChangedTitle = QStringLiteral("File changed");
-
-} // namespace
-
-bool SaveQuestions::WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts)
-{
-    QString text = QStringLiteral("The file %1 has changed on disk since it was opened.\n\n"
-                                  "Write the title screen choices you changed into the file "
-                                  "as it is now? Every other entry keeps what the file "
-                                  "holds now.")
-                       .arg(Texts::QuotedPath(path));
-    if (!conflicts.empty())
-        text += QLatin1String("\n");
-    for (const Entry entry : conflicts)
-        text += QStringLiteral("\n%1 was changed on disk too; your choice will replace it.")
-                    .arg(Texts::EntryName(entry));
-    return Ask(FileChangedTitle, text, QMessageBox::Yes);
+    return Ask(ToQt(Texts::FileChangedTitle()),
+               ToQt(Texts::WriteIntoChangedFile(document.path(), *plan.changedOnDisk,
+                                                document.version(), plan.version)),
+               true);
 }
 
-bool SaveQuestions::SaveUniformRotation(std::uint8_t byte)
+bool SaveQuestionBoxes::SaveUniformRotation(const Document& document, std::uint8_t byte)
 {
-    const QString text =
-        Texts::UniformRotationWarning(byte, m_names) + QStringLiteral("\n\nSave anyway?");
-    return Ask(QStringLiteral("Warning"), text, QMessageBox::No);
+    return Ask(
+        QStringLiteral("Warning"),
+        ToQt(Texts::UniformRotationWarning(byte, document.names()) + "\n\n" + Texts::SaveAnyway()),
+        false);
 }
 
-void SaveQuestions::TellRefusal(const QString& message)
+void SaveQuestionBoxes::TellRefusal(const std::string& message)
 {
-    Dialogs::ShowMessage(
-        m_window, {.icon = QMessageBox::Warning, .title = FileChangedTitle, .text = message});
+    Dialogs::ShowMessage(m_window, {.icon = QMessageBox::Warning,
+                                    .title = ToQt(Texts::FileChangedTitle()),
+                                    .text = ToQt(message)});
 }
 
-bool SaveQuestions::Ask(const QString& title, const QString& text,
-                        QMessageBox::StandardButton defaultButton)
+bool SaveQuestionBoxes::Ask(const QString& title, const QString& text, bool yesByDefault)
 {
-    return Dialogs::ShowMessage(m_window, {.icon = QMessageBox::Warning,
-                                           .title = title,
-                                           .text = text,
-                                           .buttons = QMessageBox::Yes | QMessageBox::No,
-                                           .defaultButton = defaultButton,
-                                           .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
+    return Dialogs::ShowMessage(m_window,
+                                {.icon = QMessageBox::Warning,
+                                 .title = title,
+                                 .text = text,
+                                 .buttons = QMessageBox::Yes | QMessageBox::No,
+                                 .defaultButton = yesByDefault ? QMessageBox::Yes : QMessageBox::No,
+                                 .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
 }

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include <QMessageBox>
 #include <QString>
 
-#include "core/speciesnames.h"
-#include "core/titlescreen.h"
+#include "core/saveflow.h"
 
-// Each box of a save, as a box over the window: the questions it asks before it writes, and
-// why it cannot write.
-class SaveQuestions
+class QWidget;
+
+// A save's questions as boxes over the window: whether to write into a file another program
+// changed, whether to save a rotation list that would stop the game, and why it cannot write.
+class SaveQuestionBoxes : public SaveQuestions
 {
 public:
-    SaveQuestions(QWidget* window, const SpeciesNames& names) : m_window(window), m_names(names) {}
+    explicit SaveQuestionBoxes(QWidget* window) : m_window(window) {}
 
-    // Another program changed the file since it was read; conflicts are the entries both
-    // changed.
-    bool WriteIntoChangedFile(const QString& path, const std::vector<Entry>& conflicts);
-    // Every rotation entry would name the same species.
-    bool SaveUniformRotation(std::uint8_t byte);
-    // The file changed so that the save cannot be made.
-    void TellRefusal(const QString& message);
+    bool WriteIntoChangedFile(const Document& document, const SavePlan& plan) override;
+    bool SaveUniformRotation(const Document& document, std::uint8_t byte) override;
+    void TellRefusal(const std::string& message) override;
 
 private:
-    bool Ask(const QString& title, const QString& text, QMessageBox::StandardButton defaultButton);
+    bool Ask(const QString& title, const QString& text, bool yesByDefault);
 
     QWidget* m_window;
-    const SpeciesNames& m_names;
 };

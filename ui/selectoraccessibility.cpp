@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "ui/accessibility.h"
 
 namespace Accessibility
@@ -33,7 +34,7 @@ protected:
             const auto named = NamedSelectors().constFind(watched);
             if (named != NamedSelectors().constEnd())
                 static_cast<QComboBox*>(watched)->view()->setAccessibleName(
-                    QStringLiteral("Species for %1").arg(Texts::EntryNameInFull(*named)));
+                    QStringLiteral("Species for %1").arg(ToQt(Texts::EntryNameInFull(*named))));
         }
         return false;
     }
@@ -59,7 +60,7 @@ class SelectorInterface : public QAccessibleWidget, public QAccessibleTextInterf
 {
 public:
     SelectorInterface(QComboBox* box, Entry entry)
-        : QAccessibleWidget(box, QAccessible::ComboBox), m_name(Texts::EntryNameInFull(entry))
+        : QAccessibleWidget(box, QAccessible::ComboBox), m_name(ToQt(Texts::EntryNameInFull(entry)))
     {
         // Screen readers speak an insertion into the object they are on only when the text
         // inserted is selected, as this read-only text always is, and they would read a
@@ -185,7 +186,7 @@ void NameSelector(QComboBox* box, Entry entry)
     box->installEventFilter(&namer);
     QObject::connect(box, &QObject::destroyed, [box] { NamedSelectors().remove(box); });
     // The widget's own property says what the interface tells, for anything that asks it.
-    box->setAccessibleName(Texts::EntryNameInFull(entry));
+    box->setAccessibleName(ToQt(Texts::EntryNameInFull(entry)));
     // Qt workaround (Qt 6.4.2): Qt makes and keeps an interface as soon as a widget's
     // accessible name is set or it is first asked of, and never asks the factory again:
     // one made before the list was named, of Qt's own kind, is deleted so that ours is made. Check:

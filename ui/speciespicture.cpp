@@ -6,6 +6,7 @@
 
 #include "core/texts.h"
 #include "core/titlescreen.h"
+#include "files/qttext.h"
 
 QImage PictureImage(const FrontPicture& picture)
 {
@@ -33,8 +34,8 @@ void SpeciesPicture::SetPicture(const std::optional<FrontPicture>& picture,
         return;
     }
     m_image = PictureImage(*picture);
-    setAccessibleName(
-        QStringLiteral("Picture of the %1: %2").arg(Texts::EntryName(Entry::First()), speciesName));
+    setAccessibleName(QStringLiteral("Picture of the %1: %2")
+                          .arg(ToQt(Texts::EntryName(Entry::First())), speciesName));
     show();
     update();
 }

@@ -4,7 +4,8 @@
 #include <QComboBox>
 #include <QEvent>
 
-#include "core/texts.h"
+#include "core/imagetexts.h"
+#include "files/qttext.h"
 #include "ui/speciespicture.h"
 
 namespace
@@ -29,8 +30,8 @@ QString PictureToolTip(const QString& speciesName, const std::optional<FrontPict
 
 } // namespace
 
-SpeciesToolTips::SpeciesToolTips(const RomState& state, const QComboBox* first, QObject* parent)
-    : QObject(parent), m_state(state), m_first(first)
+SpeciesToolTips::SpeciesToolTips(const Document& document, const QComboBox* first, QObject* parent)
+    : QObject(parent), m_document(document), m_first(first)
 {
 }
 
@@ -47,13 +48,13 @@ void SpeciesToolTips::Forget()
 QString SpeciesToolTips::PictureToolTipOf(const QComboBox* selector)
 {
     const int index = selector->currentIndex();
-    if (!m_state.romImage || index < 0)
+    if (!m_document.isOpen() || index < 0)
         return {};
     QString& toolTip = m_toolTips[std::size_t(index)];
     if (toolTip.isEmpty())
-        toolTip =
-            PictureToolTip(m_state.names.Of(index),
-                           ReadFrontPicture(*m_state.romImage, m_state.layout.pictures, index));
+        toolTip = PictureToolTip(
+            ToQt(m_document.names().Of(index)),
+            ReadFrontPicture(m_document.image(), m_document.layout().pictures, index));
     return toolTip;
 }
 
@@ -63,13 +64,17 @@ bool SpeciesToolTips::eventFilter(QObject* watched, QEvent* event)
         // A first species with no known place keeps the tooltip that says why.
         auto* selector = qobject_cast<QComboBox*>(watched);
         const bool first = selector == m_first;
-        if (selector && (!first || m_state.firstSpeciesKnown()))
+        if (selector && (!first || m_document.firstSpeciesKnown()))
             selector->setToolTip(PictureToolTipOf(selector));
-        // Where an option picks the first species, its tooltip says which one is shown.
-        if (selector && first && m_state.firstSpeciesByOption())
+        // Where an option picks the first species, its tooltip says which one is shown, and
+        // which the option shows.
+        if (selector && first && m_document.firstSpeciesByOption())
             selector->setToolTip(
                 QStringLiteral("%1<p>%2</p>")
-                    .arg(selector->toolTip(), Texts::FirstSpeciesByOption().toHtmlEscaped()));
+                    .arg(selector->toolTip(),
+                         ToQt(Texts::FirstSpeciesByOption(m_document.image(), m_document.places(),
+                                                          m_document.names()))
+                             .toHtmlEscaped()));
     }
     return false;
 }

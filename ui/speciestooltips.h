@@ -18,7 +18,7 @@ class SpeciesToolTips : public QObject
 public:
     // The first species' list tells more where the image's code does not say where that
     // species is, or where an option picks it.
-    SpeciesToolTips(const RomState& state, const QComboBox* first, QObject* parent);
+    SpeciesToolTips(const Document& document, const QComboBox* first, QObject* parent);
 
     void Watch(QComboBox* selector);
     // The pictures made so far are of an image that is no longer open.
@@ -30,7 +30,7 @@ protected:
 private:
     QString PictureToolTipOf(const QComboBox* selector);
 
-    const RomState& m_state;
+    const Document& m_document;
     const QComboBox* m_first;
     std::array<QString, SpeciesCount> m_toolTips;
 };

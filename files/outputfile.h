@@ -2,8 +2,9 @@
 
 #include <functional>
 
-#include <QByteArray>
 #include <QString>
+
+#include "core/bytes.h"
 
 class QFileDevice;
 class QSaveFile;
@@ -12,13 +13,13 @@ class QSaveFile;
 // whole, safely; a FIFO or a character device (a pipe's reader, /dev/null) is written into
 // as it stands; anything else is refused. Nothing is made or replaced on an error. Throws
 // RotalynError.
-void WriteOutputFile(const QString& path, const QByteArray& bytes);
+void WriteOutputFile(const QString& path, const Bytes& bytes);
 
 // Writes bytes through file, already open for path, and puts it in the old file's place;
 // beforeCommit sees the written file first, and where it returns false nothing is put in
 // place and false is returned. On an error nothing is left behind and RotalynError is
 // thrown.
-bool CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& bytes,
+bool CommitSaveFile(QSaveFile& file, const QString& path, const Bytes& bytes,
                     const std::function<bool(QFileDevice&)>& beforeCommit = {});
 
 // Throws RotalynError where path plainly cannot take a new content: a folder or

@@ -1,4 +1,4 @@
-#include "core/outputfile.h"
+#include "files/outputfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,22 +6,33 @@
 
 #include "core/error.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "platform/platform.h"
 
 void ThrowUnableToCreate(const QString& path, const QString& reason)
 {
-    throw RotalynError(Texts::UnableToCreate(path), reason);
+    throw RotalynError(Texts::UnableToCreate(ShownPath(path)), reason.toStdString());
 }
 
 void ThrowStreamWriteError(const QString& reason)
 {
-    throw RotalynError(Texts::StreamWriteError(), reason);
+    throw RotalynError(Texts::StreamWriteError(), reason.toStdString());
 }
 
-bool CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& bytes,
+namespace
+{
+
+qint64 WriteAll(QFileDevice& file, const Bytes& bytes)
+{
+    return file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+} // namespace
+
+bool CommitSaveFile(QSaveFile& file, const QString& path, const Bytes& bytes,
                     const std::function<bool(QFileDevice&)>& beforeCommit)
 {
-    if (file.write(bytes) != bytes.size()) {
+    if (WriteAll(file, bytes) != qint64(bytes.size())) {
         const QString reason = Platform::FailedWriteText(file);
         file.cancelWriting();
         ThrowStreamWriteError(reason);
@@ -39,13 +50,13 @@ bool CommitSaveFile(QSaveFile& file, const QString& path, const QByteArray& byte
     return true;
 }
 
-void WriteOutputFile(const QString& path, const QByteArray& bytes)
+void WriteOutputFile(const QString& path, const Bytes& bytes)
 {
     if (Platform::KindOf(path) == Platform::FileKind::Stream) {
         QFile stream;
         if (!Platform::OpenStreamForWriting(stream, path))
             ThrowUnableToCreate(path, Platform::LastErrorText());
-        if (stream.write(bytes) != bytes.size())
+        if (WriteAll(stream, bytes) != qint64(bytes.size()))
             ThrowStreamWriteError(Platform::FailedWriteText(stream));
         return;
     }
