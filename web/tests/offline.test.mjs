@@ -53,6 +53,9 @@ describe('Network', () => {
         await pressButton(page, 'Randomise!');
         await pressButton(page, 'Save');
         await answerDialog(page, 'Information', 'OK');
+        // A patch of what was chosen since the save.
+        await rotationList(page, 2).focus();
+        await page.keyboard.press('ArrowDown');
         await downloadOf(page, () => pressButton(page, 'Save as IPS patch'));
         await answerDialog(page, 'Information', 'OK');
         await pressButton(page, 'About');

@@ -81,22 +81,22 @@ export class OpenImage {
         return this.document.drawnAnnouncement(first);
     }
 
-    // What a save of these choices writes into a file that holds `now` (null: what was
-    // read or saved last), and what must be asked first: { refusal } where nothing may be
-    // written, else { before, after, changedOnDisk, uniformRotation, merged }, the two
-    // questions' texts or null.
+    // What a save of the chosen entries (-1 where nobody chose) writes into a file that
+    // holds `now` (null: what was read or saved last), and what must be asked first:
+    // { refusal } or { error } where nothing may be written, else { after, changes, merged,
+    // changedOnDisk, uniformRotation }, the two questions' texts or null.
     planSave(chosen, now) {
         return this.document.planSave(chosen, now);
     }
 
-    // The file now holds these bytes: the next save writes what changes from them.
-    saved(bytes) {
-        this.document.saved(bytes);
+    // The file now holds what the last plan writes.
+    saved() {
+        this.document.saved();
     }
 
-    // The choices as an IPS patch of what was read or saved last: { bytes } or { error }.
-    patch(chosen) {
-        return this.document.patch(chosen);
+    // The last plan as an IPS patch: { bytes } or { error }.
+    patch() {
+        return this.document.patch();
     }
 
     close() {

@@ -14,5 +14,6 @@ export const PageTexts = Object.freeze({
     patchAsDownload: (name) =>
         `Your browser was handed the choices as an IPS patch named ${quoted(name)}. The file ` +
         `you opened is unchanged.`,
+    nothingToPatch: 'Nothing to change: the file already holds these choices, so no patch was made.',
     loadFailed: 'The page could not start: this browser does not run its WebAssembly library.',
 });

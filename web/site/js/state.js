@@ -11,7 +11,6 @@ import { PageTexts } from './pagetexts.js';
 export const Status = Object.freeze({ None: 'none', Open: 'open', Refused: 'refused' });
 
 const ErrorTitle = 'Rotalyn';
-const FileChangedTitle = 'File changed';
 
 export class Editor {
     constructor(library, ui) {
@@ -22,6 +21,9 @@ export class Editor {
         this.source = null;
         // What each list shows, by entry: a species' index, or -1 for none.
         this.shown = new Array(EntryCount).fill(-1);
+        // What the user picked or drew since the file was read or written into: only these
+        // entries are ever written.
+        this.chosen = new Array(EntryCount).fill(-1);
         // A command is under way (a save waiting for the file or for an answer).
         this.busy = false;
     }
@@ -68,13 +70,14 @@ export class Editor {
             this.closeImage();
             this.status = Status.Refused;
             this.shown.fill(-1);
+            this.chosen.fill(-1);
             return;
         }
         this.closeImage();
         this.image = opened.image;
         this.source = source;
         this.status = Status.Open;
-        this.shown = [...this.image.record];
+        this.showFile();
         this.ui.changed();
         this.ui.announce(this.image.openedAnnouncement(this.shown[0]));
     }
@@ -90,6 +93,7 @@ export class Editor {
         if (!this.image || this.busy)
             return;
         this.shown[entry] = index;
+        this.chosen[entry] = index;
         this.ui.changed();
     }
 
@@ -99,8 +103,10 @@ export class Editor {
         const drawn = this.library.draw(this.image);
         // An entry whose place the image's code does not give draws nothing and keeps its list.
         drawn.forEach((index, entry) => {
-            if (index >= 0)
+            if (index >= 0) {
                 this.shown[entry] = index;
+                this.chosen[entry] = index;
+            }
         });
         this.ui.changed();
         this.ui.announce(this.image.drawnAnnouncement(drawn[0]));
@@ -127,10 +133,12 @@ export class Editor {
             const now = await this.readAgain();
             if (!now)
                 return;
-            const plan = this.image.planSave(this.shown, now);
+            const plan = this.image.planSave(this.chosen, now);
             if (plan.refusal)
-                return this.ui.tell(FileChangedTitle, plan.refusal);
-            if (plan.changedOnDisk && !(await this.ui.ask(FileChangedTitle, plan.changedOnDisk, true)))
+                return this.ui.tell(this.texts.fileChangedTitle, plan.refusal);
+            if (plan.error)
+                return this.ui.tell(ErrorTitle, plan.error);
+            if (plan.changedOnDisk && !(await this.ui.ask(this.texts.fileChangedTitle, plan.changedOnDisk, true)))
                 return;
             if (plan.uniformRotation && !(await this.ui.ask('Warning', plan.uniformRotation, false)))
                 return;
@@ -146,9 +154,14 @@ export class Editor {
             } catch {
                 return unableToCreate();
             }
-            this.image.saved(plan.after);
-            if (plan.merged)
-                this.showFileAsSaved();
+            this.image.saved();
+            this.chosen.fill(-1);
+            // After a save that took in another program's changes, the lists show what the
+            // file holds.
+            if (plan.merged) {
+                this.image.read();
+                this.showFile();
+            }
             return this.ui.tell('Information', this.texts.savedSuccessfully);
         }
     }
@@ -162,30 +175,44 @@ export class Editor {
         }
     }
 
-    // After a save that took in another program's changes, the lists show what the file
-    // holds.
-    showFileAsSaved() {
-        this.image.read();
+    // The lists show the file's record, and nothing is chosen.
+    showFile() {
         this.shown = [...this.image.record];
+        this.chosen.fill(-1);
     }
 
     // Where the browser cannot write into the opened file, the edited image is handed over
-    // under the file's own name.
+    // under the file's own name. The file is unchanged: every choice made since it was
+    // opened goes into the next download too.
     async saveAsDownload() {
-        const plan = this.image.planSave(this.shown, null);
-        if (plan.uniformRotation && !(await this.ui.ask('Warning', plan.uniformRotation, false)))
+        const plan = await this.planAndAskUnchanged();
+        if (!plan)
             return;
         download(plan.after, this.source.name);
-        this.image.saved(plan.after);
         await this.ui.tell('Information', PageTexts.savedAsDownload(this.source.name));
+    }
+
+    // A plan of the choices into the content last read or written, its rotation question
+    // asked; null where nothing is to be written.
+    async planAndAskUnchanged() {
+        const plan = this.image.planSave(this.chosen, null);
+        if (plan.error || plan.refusal) {
+            await this.ui.tell(ErrorTitle, plan.error || plan.refusal);
+            return null;
+        }
+        if (plan.uniformRotation && !(await this.ui.ask('Warning', plan.uniformRotation, false)))
+            return null;
+        return plan;
     }
 
     savePatch() {
         return this.run(async () => {
-            const plan = this.image.planSave(this.shown, null);
-            if (plan.uniformRotation && !(await this.ui.ask('Warning', plan.uniformRotation, false)))
+            const plan = await this.planAndAskUnchanged();
+            if (!plan)
                 return;
-            const patch = this.image.patch(this.shown);
+            if (!plan.changes)
+                return this.ui.tell('Information', PageTexts.nothingToPatch);
+            const patch = this.image.patch();
             if (patch.error)
                 return this.ui.tell(ErrorTitle, patch.error);
             const name = patchName(this.source.name);
