@@ -55,6 +55,7 @@ export class Editor {
     }
 
     async openSource(source) {
+        performance.mark('rotalyn-open');
         let bytes;
         try {
             bytes = await source.read();
@@ -63,6 +64,7 @@ export class Editor {
             await this.ui.tell(ErrorTitle, this.texts.unableToOpen(source.name));
             return;
         }
+        performance.mark('rotalyn-read');
         const opened = this.library.open(bytes, source.name);
         if (opened.refusal) {
             // Said over what the page showed before, as the desktop does.
@@ -79,6 +81,10 @@ export class Editor {
         this.status = Status.Open;
         this.showFile();
         this.ui.changed();
+        // From the file's pick, and from its bytes' arrival, to the lists showing it, for the
+        // benchmark.
+        performance.measure('rotalyn-opened', 'rotalyn-open');
+        performance.measure('rotalyn-shown', 'rotalyn-read');
         this.ui.announce(this.image.openedAnnouncement(this.shown[0]));
     }
 

@@ -223,9 +223,10 @@ export class View {
         return this.editor.source.writable ? PageTexts.savesInto(name) : PageTexts.savesAsDownload(name);
     }
 
-    // Every list offers the open image's names, in the desktop's order.
+    // Every list offers the open image's names, in the desktop's order. Most images name
+    // their species alike: the lists are filled again only for other names.
     showNames(names) {
-        if (this.shownNames === names)
+        if (this.shownNames && names.every((name, index) => name === this.shownNames[index]))
             return;
         this.shownNames = names;
         for (const select of this.selects)
