@@ -121,3 +121,111 @@ export function giveOwnNames(bytes, names) {
         bytes.set(gameText(name), table + (byte - 1) * NameLength);
     return bytes;
 }
+
+// --- A front picture where the retail games keep them, in the game's compressed format,
+// written from the format's rules.
+
+const PictureSide = 56;
+const HeaderTable = 0x383de;
+const HeaderSize = 28;
+
+class BitWriter {
+    constructor() {
+        this.bytes = [];
+        this.bits = 0;
+    }
+
+    put(value, count) {
+        for (let i = count - 1; i >= 0; --i) {
+            if (this.bits % 8 === 0)
+                this.bytes.push(0);
+            this.bytes[this.bytes.length - 1] |= ((value >> i) & 1) << (7 - (this.bits % 8));
+            ++this.bits;
+        }
+    }
+}
+
+// A plane's pairs of pixels in the order the game fills them: column by column, in a column
+// from the left pair to the right one, each from top to bottom; zero runs by their
+// ones-prefixed length, other pairs as they are.
+function putPlane(out, plane, width, rows) {
+    const pairs = [];
+    for (let column = 0; column < width; ++column)
+        for (let group = 0; group < 4; ++group)
+            for (let row = 0; row < rows; ++row)
+                pairs.push((plane[column * rows + row] >> (6 - 2 * group)) & 3);
+    out.put(pairs[0] !== 0 ? 1 : 0, 1);
+    for (let i = 0; i < pairs.length; ) {
+        if (pairs[i] === 0) {
+            let run = 0;
+            for (; i < pairs.length && pairs[i] === 0; ++i)
+                ++run;
+            let ones = 0;
+            while (run >= (4 << ones) - 1)
+                ++ones;
+            out.put((1 << ones) - 1, ones);
+            out.put(0, 1);
+            out.put(run - ((2 << ones) - 1), ones + 1);
+        } else {
+            while (i < pairs.length && pairs[i] !== 0)
+                out.put(pairs[i++], 2);
+            if (i < pairs.length)
+                out.put(0, 2);
+        }
+    }
+}
+
+// Each row as changes from the pixel to its left, starting from white.
+function deltas(plane, width, rows) {
+    const result = new Array(plane.length).fill(0);
+    for (let row = 0; row < rows; ++row) {
+        let previous = 0;
+        for (let column = 0; column < width; ++column) {
+            for (let bit = 7; bit >= 0; --bit) {
+                const pixel = (plane[column * rows + row] >> bit) & 1;
+                result[column * rows + row] |= (pixel ^ previous) << bit;
+                previous = pixel;
+            }
+        }
+    }
+    return result;
+}
+
+// Gives the species (by its index in the species table) a picture of width x height tiles
+// whose shade at a pixel is shade(x, y), 0 to 3; resolves the 56 x 56 shades the game
+// draws, the picture at the bottom of its box and centred.
+export function giveFrontPicture(bytes, index, speciesByte, width, height, shade) {
+    const rows = height * 8;
+    const low = new Array(width * rows).fill(0);
+    const high = new Array(width * rows).fill(0);
+    const box = new Uint8Array(PictureSide * PictureSide);
+    const left = ((8 - width) >> 1) * 8;
+    const top = (7 - height) * 8;
+    for (let column = 0; column < width; ++column) {
+        for (let row = 0; row < rows; ++row) {
+            for (let bit = 0; bit < 8; ++bit) {
+                const s = shade(column * 8 + bit, row);
+                low[column * rows + row] |= (s & 1) << (7 - bit);
+                high[column * rows + row] |= (s >> 1) << (7 - bit);
+                box[(top + row) * PictureSide + left + column * 8 + bit] = s;
+            }
+        }
+    }
+    const out = new BitWriter();
+    out.put((width << 4) | height, 8);
+    out.put(0, 1); // the low plane first
+    putPlane(out, deltas(low, width, rows), width, rows);
+    out.put(0, 1); // the second plane as changes along each row
+    putPlane(out, deltas(high, width, rows), width, rows);
+
+    // The bank the retail code picks for the species' byte, at its start.
+    const bank = speciesByte === Byte.Mew ? 0x01 : speciesByte === 0xb6 ? 0x0b
+        : speciesByte < 0x1f ? 0x09 : speciesByte < 0x4a ? 0x0a : speciesByte < 0x74 ? 0x0b
+        : speciesByte < 0x99 ? 0x0c : 0x0d;
+    const header = HeaderTable + HeaderSize * index;
+    bytes[header + 10] = (height << 4) | width;
+    bytes[header + 11] = 0x00;
+    bytes[header + 12] = 0x40;
+    bytes.set(out.bytes, bank * 0x4000);
+    return box;
+}

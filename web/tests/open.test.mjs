@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { Byte, RecordFirst, RecordRotation, giveOwnNames, makeImage } from './fixtures.mjs';
+import { Byte, RecordFirst, RecordRotation, giveFrontPicture, giveOwnNames, makeImage } from './fixtures.mjs';
 import {
     answerDialog,
     desktopOutput,
@@ -41,6 +41,24 @@ describe('Open', () => {
             `Pokémon Red opened from red.gb: ${RecordFirst} first.`
         );
         assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    it("draws the first species' picture as the image holds it", async () => {
+        const image = makeImage({ size: 0x40000 });
+        const charmander = 3;
+        const shades = giveFrontPicture(image, charmander, Byte.Charmander, 3, 4, (x, y) => ((x >> 2) + (y >> 3)) & 3);
+        const path = await writeFixture(harness, 'pictured.gb', image);
+        const { page, context } = await openPage(harness, { writeBack: false });
+        await openByKeyboard(page, { path });
+        const picture = page.getByRole('img', { name: 'Picture of the 1st Pokémon: Charmander', exact: true });
+        await picture.waitFor();
+        const drawn = await picture.evaluate((canvas) => {
+            const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+            return Array.from({ length: data.length / 4 }, (_, i) => data[i * 4]);
+        });
+        const grey = [0xff, 0xaa, 0x55, 0x00];
+        assert.deepEqual(drawn, [...shades].map((shade) => grey[shade]));
         await context.close();
     });
 

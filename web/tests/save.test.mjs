@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { Byte, RotationOffset, makeImage } from './fixtures.mjs';
+import { Byte, RotationOffset, VersionOffset, makeImage } from './fixtures.mjs';
 import {
     answerDialog,
     changePickedFile,
@@ -109,6 +109,22 @@ describe('Save into the opened file', () => {
         });
     }
 
+    it('writes nothing into a file that is no longer a Red or Blue image', async () => {
+        const { page, context } = await openPage(harness);
+        await openPicked(page, 'red.gb', makeImage());
+        await rotationList(page, 3).focus();
+        await page.keyboard.type('Onix');
+        await changePickedFile(page, 'red.gb', VersionOffset, [0x58]);
+        const changed = await readPickedFile(page, 'red.gb');
+        await pressButton(page, 'Save');
+        assert.match(
+            await answerDialog(page, 'File changed', 'OK'),
+            /"red\.gb" is no longer a Pokémon Red or Blue ROM that holds the title screen data, so nothing was saved\./
+        );
+        assert.deepEqual(await readPickedFile(page, 'red.gb'), changed);
+        await context.close();
+    });
+
     it('warns before a rotation of one species, which stops the game', async () => {
         const rotation = new Array(16).fill('Pikachu');
         rotation[0] = 'Squirtle';
@@ -152,6 +168,19 @@ describe('Save where the browser cannot write into the file', () => {
         assert.equal(saved.name, 'red.gb');
         assert.deepEqual(saved.bytes, await desktopResult(harness, image, KeyboardChoices));
         assert.match(await answerDialog(page, 'Information', 'OK'), /download named "red\.gb"/);
+        await context.close();
+    });
+
+    it('makes no patch of choices the file already holds, and says so', async () => {
+        const path = await writeFixture(harness, 'red.gb', makeImage());
+        const { page, context } = await openPage(harness, { writeBack: false });
+        await openByKeyboard(page, { path });
+        // Pikachu, then Raichu, then Pikachu again.
+        await rotationList(page, 3).focus();
+        await page.keyboard.press('ArrowDown');
+        await page.keyboard.press('ArrowUp');
+        await pressButton(page, 'Save as IPS patch');
+        assert.match(await answerDialog(page, 'Information', 'OK'), /^Nothing to change/);
         await context.close();
     });
 

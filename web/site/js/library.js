@@ -20,7 +20,6 @@ class Library {
             ...module.texts(),
             unableToOpen: (fileName) => module.unableToOpen(fileName),
             unableToCreate: (fileName) => module.unableToCreate(fileName),
-            pictureOf: (speciesName) => module.pictureOf(speciesName),
         };
         this.usualNames = module.usualSpeciesNames();
         // One draw for the page's whole run, as in the desktop program: its first press

@@ -4,6 +4,8 @@
 const quoted = (name) => `"${name}"`;
 
 export const PageTexts = Object.freeze({
+    // As the desktop names its picture of the first species.
+    pictureOf: (entryName, speciesName) => `Picture of the ${entryName}: ${speciesName}`,
     savesInto: (name) => `Save writes into ${name}.`,
     savesAsDownload: (name) =>
         `This browser does not let the page write into the file it opened: Save hands the ` +

@@ -247,6 +247,9 @@ export class View {
             pixels.data[i * 4 + 3] = 0xff;
         });
         context.putImageData(pixels, 0, 0);
-        this.picture.setAttribute('aria-label', this.texts.pictureOf(this.editor.names[index]));
+        this.picture.setAttribute(
+            'aria-label',
+            PageTexts.pictureOf(this.texts.entryNames[0], this.editor.names[index])
+        );
     }
 }
