@@ -80,6 +80,13 @@ describe('Accessibility', () => {
         await context.close();
     });
 
+    it('has no violation in dark colours either', async () => {
+        const { page, context } = await openPage(harness, { writeBack: false, colorScheme: 'dark' });
+        await openRed(page);
+        assert.deepEqual(await accessibilityViolations(page), []);
+        await context.close();
+    });
+
     const screens = [
         { name: 'a small phone', width: 320, height: 640, columns: 1 },
         { name: 'a phone', width: 390, height: 844, columns: 2 },

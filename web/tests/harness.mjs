@@ -61,9 +61,10 @@ export function harnessOfThisFile() {
 }
 
 // A page of its own (its own storage and service worker), with the page's start awaited.
-// `writeBack: false` makes it a browser that cannot write into a file the user opened.
-export async function openPage(harness, { writeBack = true, viewport } = {}) {
-    const context = await harness.browser.newContext({ acceptDownloads: true, viewport });
+// `writeBack: false` makes it a browser that cannot write into a file the user opened;
+// `colorScheme: 'dark'` one whose user asked for dark pages.
+export async function openPage(harness, { writeBack = true, viewport, colorScheme = 'light' } = {}) {
+    const context = await harness.browser.newContext({ acceptDownloads: true, viewport, colorScheme });
     await context.addInitScript((writeBack) => {
         if (!writeBack) {
             delete window.showOpenFilePicker;
