@@ -46,7 +46,9 @@ async function start() {
     performance.mark('rotalyn-usable');
 }
 
-start();
-
-if ('serviceWorker' in navigator)
-    navigator.serviceWorker.register('sw.js');
+// Kept for use offline once the page works, so that the worker's downloads do not slow the
+// first visit's start.
+start().then(() => {
+    if ('serviceWorker' in navigator)
+        navigator.serviceWorker.register('sw.js');
+});
