@@ -73,9 +73,18 @@ export async function openPage(harness, { writeBack = true, viewport, colorSchem
         // Headless, the browser's picker has no dialog to answer. A file of the origin's
         // own file system has the same handle as a picked one: the picker gives the file
         // the test named.
+        // A fault the test asks for: 'gone', a file deleted once picked; 'locked', one that
+        // takes no writing.
         window.showOpenFilePicker = async () => {
             const root = await navigator.storage.getDirectory();
-            return [await root.getFileHandle(window.nextPickedFile)];
+            const handle = await root.getFileHandle(window.nextPickedFile);
+            if (window.pickedFileFault === 'gone')
+                await root.removeEntry(handle.name);
+            if (window.pickedFileFault === 'locked') {
+                handle.createWritable = () =>
+                    Promise.reject(new DOMException('The file is locked.', 'NoModificationAllowedError'));
+            }
+            return [handle];
         };
     }, writeBack);
     const page = await context.newPage();
@@ -144,11 +153,14 @@ export async function changePickedFile(page, name, offset, bytes) {
 
 // Opens a file through the Open control, by keyboard: the browser's picker where the page
 // writes back (answered by putPickedFile), else the file input's chooser.
-export async function openByKeyboard(page, { path, pickedName }) {
+export async function openByKeyboard(page, { path, pickedName, fault = null }) {
     const open = page.getByLabel('Open ROM...', { exact: true });
     await open.focus();
     if (pickedName) {
-        await page.evaluate((name) => (window.nextPickedFile = name), pickedName);
+        await page.evaluate(([name, fault]) => {
+            window.nextPickedFile = name;
+            window.pickedFileFault = fault;
+        }, [pickedName, fault]);
         await page.keyboard.press('Enter');
         return;
     }

@@ -11,6 +11,7 @@ import {
     harnessOfThisFile,
     openByKeyboard,
     openPage,
+    putPickedFile,
     shownSpecies,
     writeFixture,
 } from './harness.mjs';
@@ -73,6 +74,19 @@ describe('Open', () => {
         assert.equal(shown[0], null);
         assert.equal(shown[4], null);
         assert.equal(shown[5], RecordRotation[4]);
+        await context.close();
+    });
+
+    it("says a file that cannot be read cannot be opened, and keeps the open one", async () => {
+        const { page, context } = await openPage(harness);
+        await putPickedFile(page, 'red.gb', makeImage());
+        await openByKeyboard(page, { pickedName: 'red.gb' });
+        await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+        await putPickedFile(page, 'gone.gb', makeImage({ letter: 'B' }));
+        await openByKeyboard(page, { pickedName: 'gone.gb', fault: 'gone' });
+        assert.equal(await answerDialog(page, 'Rotalyn', 'OK'), 'Unable to open file "gone.gb"');
+        await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+        assert.deepEqual(await shownSpecies(page), [RecordFirst, ...RecordRotation.slice(0, 15)]);
         await context.close();
     });
 

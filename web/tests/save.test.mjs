@@ -125,6 +125,20 @@ describe('Save into the opened file', () => {
         await context.close();
     });
 
+    it('says a file that takes no writing cannot be written, and writes nothing', async () => {
+        const image = makeImage();
+        const { page, context } = await openPage(harness);
+        await putPickedFile(page, 'red.gb', image);
+        await openByKeyboard(page, { pickedName: 'red.gb', fault: 'locked' });
+        await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+        await rotationList(page, 3).focus();
+        await page.keyboard.type('Onix');
+        await pressButton(page, 'Save');
+        assert.equal(await answerDialog(page, 'Rotalyn', 'OK'), 'Unable to create file "red.gb"');
+        assert.deepEqual(await readPickedFile(page, 'red.gb'), image);
+        await context.close();
+    });
+
     it('warns before a rotation of one species, which stops the game', async () => {
         const rotation = new Array(16).fill('Pikachu');
         rotation[0] = 'Squirtle';
