@@ -51,11 +51,12 @@ export class View {
             if (entry === 0) {
                 label.textContent = name;
             } else {
-                // On screen the number; read out the whole name.
+                // On screen the entry's number, its name's last word; the whole name is read.
+                const numberAt = name.lastIndexOf(' ') + 1;
                 const prefix = document.createElement('span');
                 prefix.className = 'visually-hidden';
-                prefix.textContent = name.slice(0, name.lastIndexOf(' ') + 1);
-                label.append(prefix, String(entry));
+                prefix.textContent = name.slice(0, numberAt);
+                label.append(prefix, name.slice(numberAt));
             }
             const select = document.createElement('select');
             select.id = id;
@@ -68,7 +69,6 @@ export class View {
                 $('rotation-entries').append(box);
             selects.push(select);
         }
-        this.firstNote.id = 'first-note';
         selects[0].setAttribute('aria-describedby', 'first-note');
         return selects;
     }
