@@ -229,3 +229,32 @@ export function giveFrontPicture(bytes, index, speciesByte, width, height, shade
     bytes.set(out.bytes, bank * 0x4000);
     return box;
 }
+
+// --- The title screen's own code, which says where the record is: the pick of the next
+// species from the rotation list, and the load of the first species, with the same variable
+// and loader, in the same bank (bank 1 here).
+
+const TitleVariable = 0xcd3d;
+const TitleLoader = 0x1234;
+export const CodeRotationOffset = 0x6100;
+// The load's species: the first species, or where one of the game's options picks, the one
+// shown when the option is on.
+export const CodeFirstOffset = 0x5101;
+// Where an option picks: the species shown by default.
+export const CodeByDefaultOffset = 0x50fd;
+
+// first: 'shown' (ld a, n / ld [W], a / call L), 'byOption' (ld a, n / jr z, +2 before
+// that load), or 'hidden' (no such load).
+export function plantTitleCode(bytes, { first = 'shown', rotation = RecordRotation } = {}) {
+    const word = (value) => [value & 0xff, value >> 8];
+    bytes.set([0xe6, 0x0f, 0x4f, 0x06, 0x00, 0x21, ...word(CodeRotationOffset), 0x09, 0x7e,
+        0x21, ...word(TitleVariable), 0xbe, 0x28, 0xf0, 0x77, 0xcd, ...word(TitleLoader)], 0x5000);
+    if (first !== 'hidden')
+        bytes.set([0x3e, Byte.Charmander, 0xea, ...word(TitleVariable), 0xcd, ...word(TitleLoader)], CodeFirstOffset - 1);
+    if (first === 'byOption')
+        bytes.set([0x3e, Byte.Squirtle, 0x28, 0x02], CodeByDefaultOffset - 1);
+    rotation.forEach((name, i) => {
+        bytes[CodeRotationOffset + i] = Byte[name];
+    });
+    return bytes;
+}

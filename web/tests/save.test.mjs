@@ -4,7 +4,16 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { Byte, RotationOffset, VersionOffset, makeImage } from './fixtures.mjs';
+import {
+    Byte,
+    CodeByDefaultOffset,
+    CodeFirstOffset,
+    RecordRotation,
+    RotationOffset,
+    VersionOffset,
+    makeImage,
+    plantTitleCode,
+} from './fixtures.mjs';
 import {
     answerDialog,
     changePickedFile,
@@ -164,13 +173,18 @@ describe('Save into the opened file', () => {
     });
 });
 
+// The image opened through the file input, in a browser that cannot write into it.
+async function openedForDownload(image) {
+    const path = await writeFixture(harness, 'red.gb', image);
+    const opened = await openPage(harness, { writeBack: false });
+    await openByKeyboard(opened.page, { path });
+    await opened.page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+    return opened;
+}
+
 describe('Save where the browser cannot write into the file', () => {
-    // The image opened through the file input, and the keyboard's choices made.
     async function openedAndChosen(image) {
-        const path = await writeFixture(harness, 'red.gb', image);
-        const opened = await openPage(harness, { writeBack: false });
-        await openByKeyboard(opened.page, { path });
-        await opened.page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+        const opened = await openedForDownload(image);
         await chooseByKeyboard(opened.page);
         return opened;
     }
@@ -205,6 +219,44 @@ describe('Save where the browser cannot write into the file', () => {
         assert.equal(patch.name, 'red.ips');
         assert.deepEqual(patch.bytes, await desktopPatch(harness, image, KeyboardChoices));
         assert.match(await answerDialog(page, 'Information', 'OK'), /IPS patch named "red\.ips"/);
+        await context.close();
+    });
+});
+
+describe("An image whose own code says where its record is", () => {
+    it('keeps a first species its code does not show out of the lists and the draw', async () => {
+        const image = plantTitleCode(makeImage(), { first: 'hidden', rotation: [...RecordRotation].reverse() });
+        const { page, context } = await openedForDownload(image);
+        const first = entryList(page, '1st Pokémon');
+        assert.equal(await first.isDisabled(), true);
+        await page.getByText(
+            "This image's code shows its first species in a way Rotalyn cannot read, so that entry is neither shown nor changed."
+        ).waitFor();
+        assert.deepEqual(await shownSpecies(page), [null, ...[...RecordRotation].reverse().slice(0, 15)]);
+        await pressButton(page, 'Randomise!');
+        assert.equal(
+            await page.locator('[aria-live="polite"]').textContent(),
+            'Drawn: fifteen species for the rotation list.'
+        );
+        assert.equal((await shownSpecies(page))[0], null);
+        const saved = await downloadOf(page, () => pressButton(page, 'Save'));
+        assert.deepEqual(saved.bytes, await desktopResult(harness, image, ['--randomise']));
+        await context.close();
+    });
+
+    it("writes a first species that one of the game's options picks into both of its loads", async () => {
+        const image = plantTitleCode(makeImage(), { first: 'byOption' });
+        const { page, context } = await openedForDownload(image);
+        assert.equal((await shownSpecies(page))[0], 'Squirtle');
+        await page.getByText(
+            'The game shows this species first by default, and Charmander when one of its options is on; a save writes your choice for both.'
+        ).waitFor();
+        await entryList(page, '1st Pokémon').focus();
+        await page.keyboard.press('End');
+        const saved = await downloadOf(page, () => pressButton(page, 'Save'));
+        const expected = await desktopResult(harness, image, ['--set', 'first=mew']);
+        assert.deepEqual(saved.bytes, expected);
+        assert.deepEqual([saved.bytes[CodeByDefaultOffset], saved.bytes[CodeFirstOffset]], [Byte.Mew, Byte.Mew]);
         await context.close();
     });
 });
