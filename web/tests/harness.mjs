@@ -203,6 +203,18 @@ export async function downloadOf(page, action) {
     return { name: download.suggestedFilename(), bytes: new Uint8Array(await readFile(path)) };
 }
 
+// That the live region tells a screen reader this text: the page empties the region and
+// fills it again a moment later, so its text is looked at for up to two seconds.
+export async function assertAnnounced(page, expected) {
+    const region = page.locator('[aria-live="polite"]');
+    let text = await region.textContent();
+    for (let waited = 0; text !== expected && waited < 2000; waited += 50) {
+        await page.waitForTimeout(50);
+        text = await region.textContent();
+    }
+    assert.equal(text, expected);
+}
+
 // The shown species of every list, first then rotation entries 1 to 15.
 export async function shownSpecies(page) {
     const names = [];

@@ -7,6 +7,7 @@ import { describe, it } from 'node:test';
 import { Byte, RecordFirst, RecordRotation, giveFrontPicture, giveOwnNames, makeImage } from './fixtures.mjs';
 import {
     answerDialog,
+    assertAnnounced,
     desktopOutput,
     harnessOfThisFile,
     openByKeyboard,
@@ -37,10 +38,7 @@ describe('Open', () => {
         await page.getByText("The rotation list's 16th entry, Snorlax, is kept as the file holds it.").waitFor();
         for (const list of await allLists(page))
             assert.equal(await list.isEnabled(), true);
-        assert.equal(
-            await page.locator('[aria-live="polite"]').textContent(),
-            `Pokémon Red opened from red.gb: ${RecordFirst} first.`
-        );
+        await assertAnnounced(page, `Pokémon Red opened from red.gb: ${RecordFirst} first.`);
         assert.deepEqual(errors, []);
         await context.close();
     });

@@ -16,6 +16,7 @@ import {
 } from './fixtures.mjs';
 import {
     answerDialog,
+    assertAnnounced,
     changePickedFile,
     desktopPatch,
     desktopResult,
@@ -78,10 +79,7 @@ describe('Save into the opened file', () => {
         const expected = await desktopResult(harness, image, ['--randomise']);
         assert.deepEqual(await readPickedFile(page, 'blue.gb'), expected);
         // What a screen reader is told names the first species drawn.
-        assert.equal(
-            await page.locator('[aria-live="polite"]').textContent(),
-            `Drawn: ${drawn[0]} first, and fifteen species for the rotation list.`
-        );
+        await assertAnnounced(page, `Drawn: ${drawn[0]} first, and fifteen species for the rotation list.`);
         await context.close();
     });
 
@@ -234,10 +232,7 @@ describe("An image whose own code says where its record is", () => {
         ).waitFor();
         assert.deepEqual(await shownSpecies(page), [null, ...[...RecordRotation].reverse().slice(0, 15)]);
         await pressButton(page, 'Randomise!');
-        assert.equal(
-            await page.locator('[aria-live="polite"]').textContent(),
-            'Drawn: fifteen species for the rotation list.'
-        );
+        await assertAnnounced(page, 'Drawn: fifteen species for the rotation list.');
         assert.equal((await shownSpecies(page))[0], null);
         const saved = await downloadOf(page, () => pressButton(page, 'Save'));
         assert.deepEqual(saved.bytes, await desktopResult(harness, image, ['--randomise']));
