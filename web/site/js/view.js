@@ -94,12 +94,17 @@ export class View {
     // Where the browser lets the page write into a file, it is picked through the browser's
     // own picker of files to edit; elsewhere the input's.
     openClicked(event) {
-        if (!canWriteBack || this.editor.busy)
+        if (!canWriteBack || this.pickerRefused || this.editor.busy)
             return;
         event.preventDefault();
         pickFile().then(
             (source) => source && this.editor.open(source),
-            (error) => this.tell('Rotalyn', String(error.message || error))
+            () => {
+                // A page the browser keeps from its picker (inside a frame, say) still opens
+                // files through the input, saved as downloads.
+                this.pickerRefused = true;
+                this.openInput.click();
+            }
         );
     }
 
