@@ -94,17 +94,12 @@ export class View {
     // Where the browser lets the page write into a file, it is picked through the browser's
     // own picker of files to edit; elsewhere the input's.
     openClicked(event) {
-        if (!canWriteBack || this.pickerRefused || this.editor.busy)
+        if (!canWriteBack || this.editor.busy)
             return;
         event.preventDefault();
         pickFile().then(
             (source) => source && this.editor.open(source),
-            () => {
-                // A page the browser keeps from its picker (inside a frame, say) still opens
-                // files through the input, saved as downloads.
-                this.pickerRefused = true;
-                this.openInput.click();
-            }
+            (error) => this.tell('Rotalyn', String(error.message || error))
         );
     }
 
