@@ -2,8 +2,10 @@
 // into (the File System Access API, in Chromium browsers), or a file only read, whose
 // edited image is handed over as a download. Nothing here leaves the machine.
 
-// A file the page may write back into, and its picker.
-export const canWriteBack = typeof window.showOpenFilePicker === 'function';
+// A file the page may write back into, and its picker; a page shown in another site's frame
+// is kept from the picker.
+export const canWriteBack =
+    typeof window.showOpenFilePicker === 'function' && window.self === window.top;
 
 const ImageTypes = [
     {
