@@ -147,8 +147,8 @@ void FileBenchmarks(const QTemporaryDir& dir)
         WriteFile(rom, bytes);
         WriteFile(plain, bytes);
 
-        RomState state;
-        TfrmMain window(state);
+        Document document;
+        TfrmMain window(document);
         const auto [open, read] = Compare(
             40, [&] { window.OpenChosenFile(rom); }, [&] { PlainRead(rom); });
         const QByteArray label = QStringLiteral("open and show, %1 MiB").arg(mib).toUtf8();
@@ -338,7 +338,7 @@ QByteArray PicturedImage()
 
 void PictureBenchmark(const QTemporaryDir& dir)
 {
-    const RomImage image(PicturedImage());
+    const RomImage image(ToBytes(PicturedImage()));
     int read = 0;
     std::vector<double> rounds;
     for (int round = 0; round < 50; ++round) {
@@ -355,13 +355,13 @@ void PictureBenchmark(const QTemporaryDir& dir)
     Dialogs::SetMessageResponder([](const Dialogs::Message&) { return QMessageBox::Ok; });
     const QString pictured = dir.filePath(QStringLiteral("pictured.gb"));
     const QString plain = dir.filePath(QStringLiteral("plain.gb"));
-    WriteFile(pictured, image.bytes());
-    QByteArray blank = image.bytes();
+    WriteFile(pictured, ToQByteArray(image.bytes()));
+    QByteArray blank = ToQByteArray(image.bytes());
     blank.replace(0x383DE, 28 * 150, QByteArray(28 * 150, '\0'));
     blank.replace(0x425B, 28, QByteArray(28, '\0'));
     WriteFile(plain, blank);
-    RomState state;
-    TfrmMain window(state);
+    Document document;
+    TfrmMain window(document);
     const auto [withPictures, without] = Compare(
         40, [&] { window.OpenChosenFile(pictured); }, [&] { window.OpenChosenFile(plain); });
     Report("open and show, with pictures", withPictures, "the same without pictures", without, 1.5);
@@ -407,19 +407,18 @@ double CpuSeconds()
 // against one second, and the processor and memory it takes while it plays in its window.
 void PreviewBenchmark(const QString& path)
 {
-    QByteArray image;
+    Bytes image;
     if (path.isEmpty()) {
         GameBoyProgram program;
         program.size = 1024 * 1024;
-        image = program.bytes();
+        image = ToBytes(program.bytes());
     } else {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return void(std::printf("preview: cannot read %s\n", qPrintable(path)));
-        image = file.readAll();
+        image = ToBytes(file.readAll());
     }
-    const Layout layout = FindLayout(
-        {reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())});
+    const Layout layout = FindLayout(image);
     const char* what = path.isEmpty() ? "the tests' program, 1 MiB" : "the given image";
     std::printf("title-screen preview of %s (%.1f MiB):\n", what, image.size() / 1048576.0);
 

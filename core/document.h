@@ -24,7 +24,8 @@ GameVersion EditableVersion(const RomImage& image, const Layout& layout);
 // What the file holds just before a save, as its front end finds it.
 struct FileState {
     enum class Kind {
-        // Gone: a save makes it again.
+        // No file there: a save makes it again (or, where a folder or a device took its
+        // place, fails to).
         Missing,
         // There, but it cannot be read now (no permission, larger than any image read):
         // nothing is written over it.

@@ -117,8 +117,9 @@ bool SaveRomImage(const Bytes& content, const QString& fileName,
 FileState ReadFileState(const QString& fileName)
 {
     FileState state;
-    // A link to nothing is missing too: a save makes its file again, as it always has.
-    if (Platform::KindOf(fileName) == Platform::FileKind::Missing)
+    // A link to nothing is missing too: a save makes its file again, as it always has. A
+    // folder or a device is no file to read: the write then says it cannot replace it.
+    if (Platform::KindOf(fileName) != Platform::FileKind::Regular)
         return state;
     try {
         state.content = LoadRomImage(fileName).bytes();

@@ -11,10 +11,10 @@
 
 int main(int argc, char** argv)
 {
-    RomState state;
+    Document document;
     RotalynApplication app(argc, argv);
     SetUpApplication(app);
-    TfrmMain window(state);
+    TfrmMain window(document);
     window.show();
 
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 
 #include "tests/dialogrecorder.h"
+#include "tests/pick.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 
@@ -20,10 +21,10 @@ int main(int argc, char** argv)
         std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
-    RomState state;
+    Document document;
     RotalynApplication app(argc, argv);
     SetUpApplication(app);
-    TfrmMain window(state);
+    TfrmMain window(document);
 
     DialogRecorder dialogs;
     dialogs.nextFileName = QString::fromLocal8Bit(argv[1]);
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     };
     window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-    window.findChild<QComboBox*>(QStringLiteral("cmbPoke1"))->setCurrentIndex(150);
+    Pick(window.findChild<QComboBox*>(QStringLiteral("cmbPoke1")), 150);
     window.findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
     return 0;
 }

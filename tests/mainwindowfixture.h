@@ -23,16 +23,16 @@ protected:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs = std::make_unique<DialogRecorder>();
-        m_state = std::make_unique<RomState>();
-        m_main = std::make_unique<TfrmMain>(*m_state);
+        m_document = std::make_unique<Document>();
+        m_main = std::make_unique<TfrmMain>(*m_document);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     }
-    // The window goes before the state it edits and the seam that answers for it.
+    // The window goes before the document it edits and the seam that answers for it.
     void tearDownWindow()
     {
         m_main.reset();
-        m_state.reset();
+        m_document.reset();
         m_dialogs.reset();
         m_dir.reset();
     }
@@ -94,6 +94,6 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogRecorder> m_dialogs;
-    std::unique_ptr<RomState> m_state;
+    std::unique_ptr<Document> m_document;
     std::unique_ptr<TfrmMain> m_main;
 };

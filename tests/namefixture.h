@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/species.h"
+#include "files/qttext.h"
 
 // One name in the game's text, padded to its ten bytes with the end mark.
 inline QByteArray GameText(const QString& name)
@@ -71,7 +72,7 @@ struct NameTable {
     }
     static QString MadeUpName(DisplayIndex index)
     {
-        const QString usual = SpeciesNameOf(index).toUpper();
+        const QString usual = ToQt(SpeciesNameOf(index)).toUpper();
         QString name = QStringLiteral("ZO") + usual.left(3);
         return name.remove(QLatin1Char(' ')) + QString::number(index);
     }
@@ -92,7 +93,7 @@ struct NameTable {
     // The English game's own spelling of the program's names.
     static QString EnglishName(DisplayIndex index)
     {
-        QString name = SpeciesNameOf(index).toUpper();
+        QString name = ToQt(SpeciesNameOf(index)).toUpper();
         name.replace(QStringLiteral(" (F)"), QStringLiteral("\u2640"));
         name.replace(QStringLiteral(" (M)"), QStringLiteral("\u2642"));
         name.replace(QStringLiteral(". "), QStringLiteral("."));

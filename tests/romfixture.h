@@ -14,6 +14,7 @@
 
 #include "core/document.h"
 #include "core/frontpicture.h"
+#include "tests/bytesfixture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>

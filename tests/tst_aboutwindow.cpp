@@ -252,8 +252,8 @@ void TestAboutWindow::logoHasNoSquare()
 
 void TestAboutWindow::okHidesAndHelpAboutShowsTheSameWindow()
 {
-    RomState state;
-    TfrmMain main(state);
+    Document document;
+    TfrmMain main(document);
     main.SetAboutWindow(m_about.get());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

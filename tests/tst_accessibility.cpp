@@ -10,6 +10,7 @@
 
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
+#include "tests/pick.h"
 #include "tests/pictureencoder.h"
 #include "tests/romfixture.h"
 #include "ui/aboutwindow.h"
@@ -218,7 +219,7 @@ void TestAccessibility::selectorsTellPlaceAndSpecies()
     QVERIFY(!HasMarkup(first->text(QAccessible::Description)));
 
     // Picked by hand, the empty entry holds a species like the others.
-    rotation(3)->setCurrentIndex(3);
+    Pick(rotation(3), 3);
     QCOMPARE(InterfaceOf(rotation(3))->text(QAccessible::Value), QStringLiteral("Charmander"));
     QVERIFY(
         !InterfaceOf(rotation(3))->text(QAccessible::Description).contains(QLatin1String("byte")));
@@ -364,7 +365,7 @@ void TestAccessibility::aListsChangeIsToldAsNewText()
     // A list the user is not on is read when reached, and tells nothing now: sixteen at a
     // time would flood a screen reader.
     listener.told.clear();
-    rotation(2)->setCurrentIndex(0);
+    Pick(rotation(2), 0);
     QCoreApplication::processEvents();
     QVERIFY(listener.about(rotation(2)).isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "core/ips.h"
 #include "core/randomdraw.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "tests/gbprogram.h"
 #include "tests/namefixture.h"
 #include "tests/romfixture.h"
@@ -113,7 +114,7 @@ QByteArray MewFirstPatch()
     const QByteArray before = RomFixture().bytes();
     QByteArray after = before;
     after[StartSpeciesOffset] = char(SpeciesByteOf(150));
-    return MakeIpsPatch(before, after);
+    return ToQByteArray(MakeIpsPatch(ToBytes(before), ToBytes(after)));
 }
 
 struct FileIdentity {
@@ -281,8 +282,8 @@ void TestCommandLine::show_data()
         << option
         << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: 0x4395\n"
                           "first-option-at: 0x4399\nrotation-at: 0x4588\nfirst: Charmander\n"
-                          "1: Charmander\n")
-        << 22;
+                          "first-option: Mew\n1: Charmander\n")
+        << 23;
 }
 
 void TestCommandLine::show()
@@ -838,8 +839,8 @@ void TestCommandLine::listSpecies()
     // Each line's byte and name, given back, name its species.
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
         const QString& line = lines[index];
-        QCOMPARE(FindSpeciesByName(line.section(QLatin1Char(' '), 0, 0)), index);
-        QCOMPARE(FindSpeciesByName(line.section(QLatin1Char(' '), 1)), index);
+        QCOMPARE(FindSpeciesByName((line.section(QLatin1Char(' '), 0, 0)).toStdString()), index);
+        QCOMPARE(FindSpeciesByName((line.section(QLatin1Char(' '), 1)).toStdString()), index);
     }
 }
 
@@ -1012,7 +1013,7 @@ void TestCommandLine::previewWritesTheTitleScreen()
     QCOMPARE(run.status, 0);
     QVERIFY(QImage::fromData(run.rawOut, "PNG").size() == QSize(160, 144));
     QCOMPARE(quint8(ReadWholeFile(image)[GameBoyProgram::FirstSpeciesLoad + 1]), quint8(0x54));
-    QVERIFY(run.err.contains(Texts::SavedSuccessfully()));
+    QVERIFY(run.err.contains(ToQt(Texts::SavedSuccessfully())));
 
     // A title screen that never comes: said, and nothing written.
     GameBoyProgram stuck;
@@ -1149,7 +1150,7 @@ void TestCommandLine::previewRefusesMoreThanACartridgeHolds()
         arguments.insert(4, QStringLiteral("--save"));
     const Run run = Rotalyn(arguments);
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QStringLiteral("rotalyn: %1\n").arg(Texts::TooLargeToPreview(8388609)));
+    QCOMPARE(run.err, QStringLiteral("rotalyn: %1\n").arg(ToQt(Texts::TooLargeToPreview(8388609))));
     QVERIFY(!QFileInfo::exists(png));
     QByteArray expected = RomFixture().bytes();
     expected.append(QByteArray(8 * 1024 * 1024 + 1 - expected.size(), '\0'));

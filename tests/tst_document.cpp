@@ -4,7 +4,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "core/document.h"
+#include "core/ips.h"
+#include "core/saveflow.h"
+#include "core/texts.h"
+#include "files/qttext.h"
+#include "files/romfile.h"
 #include "tests/romfixture.h"
 
 namespace
@@ -12,48 +24,40 @@ namespace
 
 constexpr DisplayIndex Bulbasaur = 0;
 constexpr DisplayIndex Charmander = 3;
+constexpr DisplayIndex Charizard = 5;
 constexpr DisplayIndex Pikachu = 24;
 constexpr DisplayIndex Magikarp = 128;
 constexpr InternalSpeciesByte MagikarpByte = 0x85;
 
 // Answers each question as told, and remembers what was asked. A question with no answer
 // set fails the test.
-class ScriptedQuestions
+class ScriptedQuestions : public SaveQuestions
 {
 public:
     std::optional<bool> writeIntoChangedFile;
     std::optional<bool> saveUniformRotation;
     std::vector<std::vector<Entry>> conflictsAsked;
+    std::vector<GameVersion> versionsSeen;
     std::vector<std::uint8_t> uniformBytesAsked;
+    std::vector<std::string> refusals;
 
-    bool WriteIntoChangedFile(const std::vector<Entry>& conflicts)
+    bool WriteIntoChangedFile(const Document&, const SavePlan& plan) override
     {
-        conflictsAsked.push_back(conflicts);
+        conflictsAsked.push_back(*plan.changedOnDisk);
+        versionsSeen.push_back(plan.version);
         if (!writeIntoChangedFile)
             qFatal("asked whether to write into a changed file");
         return *writeIntoChangedFile;
     }
-    bool SaveUniformRotation(std::uint8_t byte)
+    bool SaveUniformRotation(const Document&, std::uint8_t byte) override
     {
         uniformBytesAsked.push_back(byte);
         if (!saveUniformRotation)
             qFatal("asked about a uniform rotation");
         return *saveUniformRotation;
     }
+    void TellRefusal(const std::string& message) override { refusals.push_back(message); }
 };
-
-// Plans a save and asks what the plan says must be asked, as a front end does; nothing where
-// an answer was No.
-std::optional<SavePlan> PlanAsked(const RomState& state, const TitleScreenRecord& shown,
-                                  ScriptedQuestions& questions)
-{
-    std::optional<SavePlan> plan = PlanSave(state, shown);
-    if (plan && plan->changedOnDisk && !questions.WriteIntoChangedFile(*plan->changedOnDisk))
-        return std::nullopt;
-    if (plan && plan->uniformRotation && !questions.SaveUniformRotation(*plan->uniformRotation))
-        return std::nullopt;
-    return plan;
-}
 
 void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
 {
@@ -62,6 +66,17 @@ void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot change the file");
+}
+
+// An image whose code picks its first species by one of the game's options: the default
+// load at 0x4395, the option's at 0x4399.
+RomFixture WithOptionChoice(std::uint8_t byDefault, std::uint8_t withOption)
+{
+    RomFixture rom;
+    rom.headerChecksum = true;
+    rom.planted.emplace_back(0x4496, RomFixture::PickRoutine(0x4588));
+    rom.planted.emplace_back(0x4394, RomFixture::FirstSpeciesChoice(byDefault, withOption));
+    return rom;
 }
 
 } // namespace
@@ -78,45 +93,58 @@ private Q_SLOTS:
 
     void version_data();
     void version();
-    void onlyChangedEntriesAreWritten();
-    void unchangedChoicesWriteNothingNew();
+    void onlyChosenEntriesAreWritten();
+    void noChoiceWritesNothingNew();
+    void choiceOfWhatTheFileHoldsIsStillWritten();
     void mergeKeepsTheOtherProgramsChanges();
     void conflicts_data();
     void conflicts();
     void noToAChangedFileWritesNothing();
+    void changedFileNowHoldingTheOtherGameIsSaid();
     void optionChoiceIsSavedIntoBothLoads_data();
     void optionChoiceIsSavedIntoBothLoads();
+    void saveAndPreviewApplyTheSameChoices();
     void changedFileThatCannotTakeTheRecordIsRefused_data();
     void changedFileThatCannotTakeTheRecordIsRefused();
+    void fileThatCannotBeReadIsNotWrittenOver();
+    void fileNobodyMayReadIsNotWrittenOver();
+    void missingFileIsMadeAgain();
     void guardJudgesTheBytesThatWillBeWritten_data();
     void guardJudgesTheBytesThatWillBeWritten();
-    void commitMakesTheSaveTheOpenImage();
+    void saveMakesTheSaveTheOpenImage();
     void commitWritesNothingOverALaterChange();
-    void failedOpenLeavesTheStateAsItWas();
+    void saveAsksAgainAfterAChangeDuringAQuestion();
+    void failedOpenLeavesTheDocumentAsItWas();
 
 private:
     // Opens the fixture as the window or the command line would.
     void open(const RomFixture& rom)
     {
         QVERIFY(rom.writeTo(m_file));
-        QCOMPARE(OpenRom(m_state, m_file),
+        QCOMPARE(OpenRom(m_document, m_file),
                  rom.version == 'B' ? GameVersion::Blue : GameVersion::Red);
     }
-    TitleScreenRecord shown() const
+    std::optional<SavePlan> planAsked(const Choices& chosen, ScriptedQuestions& questions)
     {
-        return ReadTitleScreenRecord(*m_state.romImage, *m_state.layout.record);
+        FileStore store(m_document);
+        return PlanAndAsk(m_document, chosen, store, questions);
+    }
+    SaveOutcome save(const Choices& chosen, ScriptedQuestions& questions)
+    {
+        FileStore store(m_document);
+        return Save(m_document, chosen, store, questions);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
-    RomState m_state;
+    Document m_document;
 };
 
 void TestDocument::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_file = m_dir->filePath(QStringLiteral("red.gb"));
-    m_state = RomState();
+    m_document = Document();
 }
 
 void TestDocument::version_data()
@@ -148,44 +176,65 @@ void TestDocument::version()
     rom.size = size;
     QVERIFY(rom.writeTo(m_file));
 
-    m_state.version = GameVersion::Blue; // a name from before, which the open must not keep
-    QCOMPARE(OpenRom(m_state, m_file), expected);
-    QCOMPARE(m_state.romName(), romName);
-    QCOMPARE(m_state.romImage.has_value(), expected != GameVersion::Unrecognised);
-    if (m_state.romImage)
-        QCOMPARE(m_state.romImage->bytes(), rom.bytes());
+    // A Blue image from before, which the open must not keep.
+    RomFixture blue;
+    blue.version = 'B';
+    QCOMPARE(m_document.Open(ToBytes(blue.bytes()), "blue.gb"), GameVersion::Blue);
+    QCOMPARE(OpenRom(m_document, m_file), expected);
+    QCOMPARE(ToQt(m_document.romName()), romName);
+    QCOMPARE(m_document.isOpen(), expected != GameVersion::Unrecognised);
+    if (m_document.isOpen())
+        QCOMPARE(m_document.image().bytes(), ToBytes(rom.bytes()));
 }
 
-void TestDocument::onlyChangedEntriesAreWritten()
+void TestDocument::onlyChosenEntriesAreWritten()
 {
     RomFixture rom;
     rom.rotation[4] = 0x00; // names no species, and is kept
     open(rom);
-    TitleScreenRecord choices = shown();
-    choices[Entry::First()] = MewIndex;
-    choices[Entry::Rotation(2)] = Pikachu;
+    Choices chosen;
+    chosen[Entry::First()] = MewIndex;
+    chosen[Entry::Rotation(2)] = Pikachu;
 
     ScriptedQuestions questions;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
     QVERIFY(!plan->merged());
     QVERIFY(questions.conflictsAsked.empty() && questions.uniformBytesAsked.empty());
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(MewByte);
     expected[RotationListOffset + 1] = char(SpeciesByteOf(Pikachu));
-    QCOMPARE(plan->before, rom.bytes());
-    QCOMPARE(plan->after, expected);
+    QCOMPARE(plan->before, ToBytes(rom.bytes()));
+    QCOMPARE(plan->after, ToBytes(expected));
     // Planning writes nothing.
     QCOMPARE(ReadWholeFile(m_file), rom.bytes());
 }
 
-void TestDocument::unchangedChoicesWriteNothingNew()
+void TestDocument::noChoiceWritesNothingNew()
 {
     open(RomFixture());
     ScriptedQuestions questions;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, shown(), questions);
+    const std::optional<SavePlan> plan = planAsked(Choices(), questions);
     QVERIFY(plan);
-    QCOMPARE(plan->after, plan->before);
+    QVERIFY(!plan->changes());
+}
+
+void TestDocument::choiceOfWhatTheFileHoldsIsStillWritten()
+{
+    // Charmander by default, Charizard with the option on: the user picks Charmander, which
+    // the list already showed, and the option's load takes it too.
+    open(WithOptionChoice(0xB0, 0xB4));
+    QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Charmander));
+    Choices chosen;
+    chosen[Entry::First()] = Charmander;
+
+    ScriptedQuestions questions;
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
+    QVERIFY(plan);
+    QVERIFY(plan->changes());
+    QCOMPARE(plan->after[0x4395], SpeciesByteOf(Charmander));
+    QCOMPARE(plan->after[0x4399], SpeciesByteOf(Charmander));
+    QCOMPARE(plan->before[0x4399], SpeciesByteOf(Charizard));
 }
 
 void TestDocument::mergeKeepsTheOtherProgramsChanges()
@@ -195,19 +244,19 @@ void TestDocument::mergeKeepsTheOtherProgramsChanges()
     // Another program changes rotation entry 5 and a byte far from the record.
     Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
     Overwrite(m_file, 0x100, 0xEE);
-    TitleScreenRecord choices = shown();
-    choices[Entry::Rotation(1)] = Magikarp;
+    Choices chosen;
+    chosen[Entry::Rotation(1)] = Magikarp;
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
     QVERIFY(plan->merged());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{}});
     QByteArray expected = ReadWholeFile(m_file);
-    QCOMPARE(plan->before, expected);
+    QCOMPARE(plan->before, ToBytes(expected));
     expected[RotationListOffset] = char(MagikarpByte);
-    QCOMPARE(plan->after, expected);
+    QCOMPARE(plan->after, ToBytes(expected));
 }
 
 void TestDocument::conflicts_data()
@@ -225,13 +274,13 @@ void TestDocument::conflicts()
     open(RomFixture());
     Overwrite(m_file, RotationListOffset + 2, SpeciesByteOf(outsideSpecies));
     Overwrite(m_file, StartSpeciesOffset, SpeciesByteOf(Charmander));
-    TitleScreenRecord choices = shown(); // entry 3 holds Pikachu
-    choices[Entry::Rotation(3)] = Magikarp;
-    choices[Entry::First()] = MewIndex;
+    Choices chosen; // entry 3 holds Pikachu
+    chosen[Entry::Rotation(3)] = Magikarp;
+    chosen[Entry::First()] = MewIndex;
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
     // The first species changed on both sides, always to different species.
     std::vector<Entry> expected;
@@ -240,8 +289,8 @@ void TestDocument::conflicts()
     expected.push_back(Entry::First());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{expected});
     // The user's choice replaces the other program's.
-    QCOMPARE(quint8(plan->after[RotationListOffset + 2]), MagikarpByte);
-    QCOMPARE(quint8(plan->after[StartSpeciesOffset]), MewByte);
+    QCOMPARE(plan->after[RotationListOffset + 2], MagikarpByte);
+    QCOMPARE(plan->after[StartSpeciesOffset], MewByte);
 }
 
 void TestDocument::noToAChangedFileWritesNothing()
@@ -249,14 +298,40 @@ void TestDocument::noToAChangedFileWritesNothing()
     open(RomFixture());
     Overwrite(m_file, RotationListOffset, MagikarpByte);
     const QByteArray changed = ReadWholeFile(m_file);
-    TitleScreenRecord choices = shown();
-    choices[Entry::Rotation(2)] = Pikachu;
+    Choices chosen;
+    chosen[Entry::Rotation(2)] = Pikachu;
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = false;
-    QVERIFY(!PlanAsked(m_state, choices, questions));
+    QVERIFY(!save(chosen, questions).written);
     QCOMPARE(questions.conflictsAsked.size(), std::size_t(1));
     QCOMPARE(ReadWholeFile(m_file), changed);
+}
+
+void TestDocument::changedFileNowHoldingTheOtherGameIsSaid()
+{
+    open(RomFixture());
+    Overwrite(m_file, VersionByteOffset, 'B');
+    Choices chosen;
+    chosen[Entry::Rotation(2)] = Pikachu;
+
+    ScriptedQuestions questions;
+    questions.writeIntoChangedFile = true;
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
+    QVERIFY(plan);
+    QCOMPARE(questions.versionsSeen, std::vector<GameVersion>{GameVersion::Blue});
+    const QString asked = ToQt(
+        Texts::WriteIntoChangedFile(m_document.path(), {}, m_document.version(), plan->version));
+    QVERIFY2(asked.contains(QStringLiteral("It now holds Pokémon Blue, not Pokémon Red.")),
+             qPrintable(asked));
+    // The same game says nothing of it.
+    QVERIFY(!ToQt(Texts::WriteIntoChangedFile("red.gb", {}, GameVersion::Red, GameVersion::Red))
+                 .contains(QStringLiteral("now holds")));
+
+    FileStore store(m_document);
+    QVERIFY(store.Write(plan->after, plan->found));
+    m_document.Commit(*plan);
+    QCOMPARE(m_document.version(), GameVersion::Blue);
 }
 
 void TestDocument::optionChoiceIsSavedIntoBothLoads_data()
@@ -270,21 +345,17 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads_data()
 void TestDocument::optionChoiceIsSavedIntoBothLoads()
 {
     QFETCH(int, changedOutside);
-    RomFixture rom;
-    rom.headerChecksum = true;
-    rom.planted.emplace_back(0x4496, RomFixture::PickRoutine(0x4588));
     // Charmander by default, Mew with the option on.
-    rom.planted.emplace_back(0x4394, RomFixture::FirstSpeciesChoice(0xB0, MewByte));
-    open(rom);
-    QCOMPARE(shown()[Entry::First()], std::optional<DisplayIndex>(Charmander));
+    open(WithOptionChoice(0xB0, MewByte));
+    QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Charmander));
     if (changedOutside)
         Overwrite(m_file, changedOutside, SpeciesByteOf(Bulbasaur));
-    TitleScreenRecord choices = shown();
-    choices[Entry::First()] = Pikachu;
+    Choices chosen;
+    chosen[Entry::First()] = Pikachu;
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
     QCOMPARE(plan->merged(), changedOutside != 0);
     // Either load changed on disk is the entry changed on both sides.
@@ -293,9 +364,25 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
     QByteArray expected = ReadWholeFile(m_file);
     expected[0x4395] = char(SpeciesByteOf(Pikachu));
     expected[0x4399] = char(SpeciesByteOf(Pikachu));
-    QCOMPARE(plan->after, expected);
+    QCOMPARE(plan->after, ToBytes(expected));
     if (!changedOutside)
-        QCOMPARE(BytesAsSaved(m_state, choices), expected);
+        QCOMPARE(m_document.AsSaved(chosen), ToBytes(expected));
+}
+
+void TestDocument::saveAndPreviewApplyTheSameChoices()
+{
+    // What the preview runs, what a patch carries and what a save writes are one content.
+    open(WithOptionChoice(0xB0, 0xB4));
+    Choices chosen;
+    chosen[Entry::First()] = Charmander;
+    chosen[Entry::Rotation(7)] = Magikarp;
+    ScriptedQuestions questions;
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
+    QVERIFY(plan);
+    QCOMPARE(m_document.AsSaved(chosen), plan->after);
+    const Bytes patch = MakeIpsPatch(plan->before, plan->after);
+    // Two records: the two loads of the first species lie four bytes apart, then entry 7.
+    QCOMPARE(patch.size(), std::size_t(5 + 2 * 5 + 2 + 3));
 }
 
 void TestDocument::changedFileThatCannotTakeTheRecordIsRefused_data()
@@ -321,18 +408,97 @@ void TestDocument::changedFileThatCannotTakeTheRecordIsRefused()
     QFETCH(QString, message);
     open(RomFixture());
     QVERIFY(now.writeTo(m_file));
-    TitleScreenRecord choices = shown();
-    choices[Entry::Rotation(1)] = Magikarp;
+    Choices chosen;
+    chosen[Entry::Rotation(1)] = Magikarp;
 
     // Nothing is asked: there is nothing to write into.
     ScriptedQuestions questions;
-    try {
-        PlanAsked(m_state, choices, questions);
-        QFAIL("the save was not refused");
-    } catch (const SaveRefused& refusal) {
-        QVERIFY2(refusal.message().contains(message), qPrintable(refusal.message()));
-    }
+    QVERIFY(!save(chosen, questions).written);
+    QCOMPARE(questions.refusals.size(), std::size_t(1));
+    QVERIFY2(ToQt(questions.refusals[0]).contains(message), questions.refusals[0].c_str());
     QCOMPARE(ReadWholeFile(m_file), now.bytes());
+}
+
+void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
+{
+    // Another program puts a file there that no image can be: it is not the missing file a
+    // save makes again.
+    const RomFixture rom;
+    open(rom);
+    {
+        QFile big(m_file);
+        QVERIFY(big.open(QIODevice::ReadWrite));
+        if (!big.resize(qint64(1) << 31))
+            QSKIP("this file system cannot hold a sparse 2 GiB file");
+    }
+    Choices chosen;
+    chosen[Entry::Rotation(1)] = Magikarp;
+    ScriptedQuestions questions;
+    QVERIFY(!save(chosen, questions).written);
+    QCOMPARE(questions.refusals.size(), std::size_t(1));
+    const QString refusal = ToQt(questions.refusals[0]);
+    QVERIFY2(refusal.contains(QStringLiteral("can no longer be read")) &&
+                 refusal.contains(QStringLiteral("2147483648 bytes")),
+             qPrintable(refusal));
+    QCOMPARE(QFileInfo(m_file).size(), qint64(1) << 31);
+    QFile big(m_file);
+    QVERIFY(big.open(QIODevice::ReadOnly));
+    QCOMPARE(big.read(rom.size), rom.bytes());
+}
+
+void TestDocument::fileNobodyMayReadIsNotWrittenOver()
+{
+#ifdef Q_OS_UNIX
+    // Root reads any file: the save runs in a child process as nobody, over a file nobody
+    // may write but no longer read.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::getuid() != 0 || !nobody)
+        QSKIP("needs root, to run a child as nobody");
+    QVERIFY(
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther));
+    open(RomFixture());
+    const QByteArray before = ReadWholeFile(m_file);
+    QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_file).constData(), 0200), 0);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            std::_Exit(90);
+        Choices chosen;
+        chosen[Entry::Rotation(1)] = Magikarp;
+        ScriptedQuestions questions;
+        FileStore store(m_document);
+        const SaveOutcome outcome = Save(m_document, chosen, store, questions);
+        const bool told = questions.refusals.size() == 1 &&
+                          questions.refusals[0].find("Permission denied") != std::string::npos;
+        std::_Exit(outcome.written ? 91 : told ? 0 : 92);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(ReadWholeFile(m_file), before);
+#else
+    QSKIP("runs a child as another user");
+#endif
+}
+
+void TestDocument::missingFileIsMadeAgain()
+{
+    const RomFixture rom;
+    open(rom);
+    QVERIFY(QFile::remove(m_file));
+    Choices chosen;
+    chosen[Entry::Rotation(1)] = Magikarp;
+    ScriptedQuestions questions;
+    QVERIFY(save(chosen, questions).written);
+    QByteArray expected = rom.bytes();
+    expected[RotationListOffset] = char(MagikarpByte);
+    QCOMPARE(ReadWholeFile(m_file), expected);
 }
 
 void TestDocument::guardJudgesTheBytesThatWillBeWritten_data()
@@ -354,12 +520,12 @@ void TestDocument::guardJudgesTheBytesThatWillBeWritten()
     RomFixture rom;
     rom.kept = asked ? MagikarpByte : SpeciesByteOf(Bulbasaur);
     open(rom);
-    TitleScreenRecord choices = shown();
+    Choices chosen;
     for (int number = 1; number <= EditedRotationEntries; ++number)
-        choices[Entry::Rotation(number)] = Magikarp;
+        chosen[Entry::Rotation(number)] = Magikarp;
     if (outsideChange) {
         // The user leaves entry 15 alone; the other program makes it Magikarp too.
-        choices[Entry::Rotation(15)] = shown()[Entry::Rotation(15)];
+        chosen[Entry::Rotation(15)] = std::nullopt;
         Overwrite(m_file, RotationListOffset + 14, MagikarpByte);
     }
     const QByteArray before = ReadWholeFile(m_file);
@@ -367,85 +533,124 @@ void TestDocument::guardJudgesTheBytesThatWillBeWritten()
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
     questions.saveUniformRotation = answer;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
+    const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QCOMPARE(questions.uniformBytesAsked,
              asked ? std::vector<std::uint8_t>{MagikarpByte} : std::vector<std::uint8_t>{});
     QCOMPARE(plan.has_value(), answer || !asked);
     QCOMPARE(ReadWholeFile(m_file), before);
 }
 
-void TestDocument::commitMakesTheSaveTheOpenImage()
+void TestDocument::saveMakesTheSaveTheOpenImage()
 {
     open(RomFixture());
     Overwrite(m_file, 0x200, 0x42);
-    TitleScreenRecord choices = shown();
-    choices[Entry::First()] = Pikachu;
+    Choices chosen;
+    chosen[Entry::First()] = Pikachu;
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const std::optional<SavePlan> plan = PlanAsked(m_state, choices, questions);
-    QVERIFY(plan);
-    QVERIFY(CommitSave(m_state, *plan));
+    const SaveOutcome outcome = save(chosen, questions);
+    QVERIFY(outcome.written && outcome.merged);
 
-    QCOMPARE(ReadWholeFile(m_file), plan->after);
-    QCOMPARE(m_state.romImage->bytes(), plan->after);
-    // The file is no longer "changed on disk", and the choice is no longer a change.
+    const QByteArray saved = ReadWholeFile(m_file);
+    QCOMPARE(saved[0x200], char(0x42));
+    QCOMPARE(m_document.image().bytes(), ToBytes(saved));
+    // The file is no longer "changed on disk", and the choice is what the file holds.
     ScriptedQuestions none;
-    const std::optional<SavePlan> again = PlanAsked(m_state, shown(), none);
+    const std::optional<SavePlan> again = planAsked(chosen, none);
     QVERIFY(again);
-    QCOMPARE(again->after, again->before);
-    QCOMPARE(shown()[Entry::First()], std::optional<DisplayIndex>(Pikachu));
+    QVERIFY(!again->merged() && !again->changes());
+    QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Pikachu));
 }
 
 void TestDocument::commitWritesNothingOverALaterChange()
 {
     const RomFixture rom;
     open(rom);
-    TitleScreenRecord choices = shown();
-    choices[Entry::Rotation(1)] = Magikarp;
-    const std::optional<SavePlan> plan = PlanSave(m_state, choices);
-    QVERIFY(plan && !plan->changedOnDisk);
+    Choices chosen;
+    chosen[Entry::Rotation(1)] = Magikarp;
+    FileStore store(m_document);
+    const SavePlan plan = m_document.PlanSave(chosen, store.Read());
+    QVERIFY(!plan.changedOnDisk);
 
     // Another program writes while the user is asked, or between the plan and the write.
     Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
     const QByteArray outside = ReadWholeFile(m_file);
-    QVERIFY(!CommitSave(m_state, *plan));
+    QVERIFY(!store.Write(plan.after, plan.found));
     QCOMPARE(ReadWholeFile(m_file), outside);
-    QCOMPARE(m_state.romImage->bytes(), rom.bytes());
+    QCOMPARE(m_document.image().bytes(), ToBytes(rom.bytes()));
 
     // Planned again, the save is a merge into what the file holds now.
-    const std::optional<SavePlan> again = PlanSave(m_state, choices);
-    QVERIFY(again && again->changedOnDisk);
-    QVERIFY(CommitSave(m_state, *again));
+    const SavePlan again = m_document.PlanSave(chosen, store.Read());
+    QVERIFY(again.changedOnDisk);
+    QVERIFY(store.Write(again.after, again.found));
+    m_document.Commit(again);
     QByteArray expected = outside;
     expected[RotationListOffset] = char(MagikarpByte);
     QCOMPARE(ReadWholeFile(m_file), expected);
 
     // A file removed after the plan is a change too: the save is planned again.
-    choices[Entry::Rotation(2)] = Magikarp;
-    const std::optional<SavePlan> third = PlanSave(m_state, choices);
+    chosen[Entry::Rotation(2)] = Magikarp;
+    const SavePlan third = m_document.PlanSave(chosen, store.Read());
     QVERIFY(QFile::remove(m_file));
-    QVERIFY(!CommitSave(m_state, *third));
+    QVERIFY(!store.Write(third.after, third.found));
     QVERIFY(!QFileInfo::exists(m_file));
 }
 
-void TestDocument::failedOpenLeavesTheStateAsItWas()
+// The file changes while the question about the uniform rotation is open: the save asks
+// again from what the file holds then, and keeps that change.
+class ChangingWhileAsked : public ScriptedQuestions
+{
+public:
+    QString file;
+    bool changed = false;
+    bool SaveUniformRotation(const Document& document, std::uint8_t byte) override
+    {
+        if (!changed) {
+            Overwrite(file, 0x300, 0x77);
+            changed = true;
+        }
+        return ScriptedQuestions::SaveUniformRotation(document, byte);
+    }
+};
+
+void TestDocument::saveAsksAgainAfterAChangeDuringAQuestion()
+{
+    RomFixture rom;
+    rom.kept = MagikarpByte;
+    open(rom);
+    Choices chosen;
+    for (int number = 1; number <= EditedRotationEntries; ++number)
+        chosen[Entry::Rotation(number)] = Magikarp;
+    ChangingWhileAsked questions;
+    questions.file = m_file;
+    questions.writeIntoChangedFile = true;
+    questions.saveUniformRotation = true;
+    const SaveOutcome outcome = save(chosen, questions);
+    QVERIFY(outcome.written && outcome.merged);
+    QCOMPARE(questions.uniformBytesAsked.size(), std::size_t(2));
+    QCOMPARE(questions.conflictsAsked.size(), std::size_t(1));
+    const QByteArray saved = ReadWholeFile(m_file);
+    QCOMPARE(saved[0x300], char(0x77));
+    QCOMPARE(quint8(saved[RotationListOffset]), MagikarpByte);
+}
+
+void TestDocument::failedOpenLeavesTheDocumentAsItWas()
 {
     RomFixture blue;
     blue.version = 'B';
     open(blue);
-    const QString path = m_state.path;
+    const std::string path = m_document.path();
     QVERIFY_THROWS_EXCEPTION(RotalynError,
-                             OpenRom(m_state, m_dir->filePath(QStringLiteral("missing.gb"))));
-    QCOMPARE(m_state.version, GameVersion::Blue);
-    QCOMPARE(m_state.romName(), QStringLiteral("Pokémon Blue"));
-    QCOMPARE(m_state.path, path);
-    QCOMPARE(m_state.romImage->bytes(), blue.bytes());
-    QCOMPARE(m_state.diskContent, blue.bytes());
+                             OpenRom(m_document, m_dir->filePath(QStringLiteral("missing.gb"))));
+    QCOMPARE(m_document.version(), GameVersion::Blue);
+    QCOMPARE(ToQt(m_document.romName()), QStringLiteral("Pokémon Blue"));
+    QCOMPARE(m_document.path(), path);
+    QCOMPARE(m_document.image().bytes(), ToBytes(blue.bytes()));
 
-    RomState fresh;
+    Document fresh;
     QVERIFY_THROWS_EXCEPTION(RotalynError,
                              OpenRom(fresh, m_dir->filePath(QStringLiteral("missing.gb"))));
-    QVERIFY(!fresh.romImage.has_value());
+    QVERIFY(!fresh.isOpen());
 }
 
 QTEST_APPLESS_MAIN(TestDocument)

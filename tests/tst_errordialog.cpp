@@ -25,14 +25,14 @@ public:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::User)
-            throw RotalynError(QStringLiteral("Stream read error"));
+            throw RotalynError("Stream read error");
         return QObject::event(e);
     }
 };
 
 void ThrowStreamError()
 {
-    throw RotalynError(QStringLiteral("Stream write error"));
+    throw RotalynError("Stream write error");
 }
 
 } // namespace

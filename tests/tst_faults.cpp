@@ -10,6 +10,7 @@
 
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
+#include "tests/pick.h"
 #include "tests/romfixture.h"
 #include "ui/application.h"
 #include "ui/errorhandling.h"
@@ -139,7 +140,7 @@ void TestFaults::diskFullMidSave()
     rom.size = 1024 * 1024;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    rotation(1)->setCurrentIndex(150);
+    Pick(rotation(1), 150);
 
     // A file size limit makes the disk "full" half-way through the new file.
     QVERIFY(WithFileSizeLimit(512 * 1024, [&] { save(); }));
@@ -168,7 +169,7 @@ void TestFaults::symbolicLinkKeepsBeingALink()
     if (!QFile::link(target, link))
         QSKIP("this file system has no symbolic links");
     open(link);
-    start()->setCurrentIndex(150);
+    Pick(start(), 150);
     save();
     QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
     QVERIFY(QFileInfo(link).isSymLink());
@@ -189,7 +190,7 @@ void TestFaults::sparseFileOver2GiB()
     QVERIFY(lastText().startsWith(QStringLiteral("Range check error.\r\r")));
     QCOMPARE(QFileInfo(file).size(), qint64(1) << 31);
     QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
-    QVERIFY(!m_state->romImage);
+    QVERIFY(!m_document->isOpen());
 }
 
 void TestFaults::emptyFile()
@@ -217,14 +218,14 @@ void TestFaults::versionOnlyFile()
     save();
     QVERIFY(lastText().contains(QStringLiteral("too short")));
     QCOMPARE(ReadWholeFile(file), tiny.bytes());
-    QCOMPARE(m_state->romImage->size(), tiny.size);
+    QCOMPARE(m_document->image().size(), tiny.size);
 }
 
 void TestFaults::changedFileTakesChoicesOnYes()
 {
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     open(file);
-    rotation(1)->setCurrentIndex(150);
+    Pick(rotation(1), 150);
 
     // Another program changes a byte elsewhere and the start byte to one of no species.
     RomFixture rebuilt;
@@ -252,7 +253,7 @@ void TestFaults::changedFileTakesChoicesOnYes()
     QByteArray expected = outside;
     expected[RotationListOffset] = char(0x15);
     QCOMPARE(ReadWholeFile(file), expected);
-    QCOMPARE(m_state->romImage->bytes(), expected);
+    QCOMPARE(m_document->image().bytes(), ToBytes(expected));
 
     // The file now holds what was written: the next save asks nothing.
     save();
@@ -264,7 +265,7 @@ void TestFaults::changedFileIsLeftOnNo()
 {
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     open(file);
-    rotation(1)->setCurrentIndex(150);
+    Pick(rotation(1), 150);
     const RomFixture rebuilt = RomFixture().withAllRecordBytes(0x01);
     QVERIFY(rebuilt.writeTo(file));
 
@@ -302,7 +303,7 @@ void TestFaults::changedFileNoLongerAnImage()
     QCOMPARE(m_dialogs->messages.constLast().icon, QMessageBox::Warning);
     QVERIFY(lastText().contains(QStringLiteral("nothing was saved")));
     QCOMPARE(ReadWholeFile(file), other.bytes());
-    QCOMPARE(m_state->romImage->bytes(), RomFixture().bytes());
+    QCOMPARE(m_document->image().bytes(), ToBytes(RomFixture().bytes()));
     QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
 }
 
@@ -375,7 +376,7 @@ void TestFaults::changedFileWhoseRecordMovedIsRefused()
 {
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     open(file);
-    rotation(1)->setCurrentIndex(150);
+    Pick(rotation(1), 150);
     // Rebuilt from changed code: the record now stands elsewhere.
     RomFixture rebuilt;
     rebuilt.headerChecksum = true;
@@ -415,7 +416,7 @@ void TestFaults::guardJudgesTheMergedBytes()
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
     for (int k = 1; k <= EditedRotationEntries; ++k)
-        rotation(k)->setCurrentIndex(*FindDisplayIndex(chosen));
+        Pick(rotation(k), *FindDisplayIndex(chosen));
     Overwrite(file, UsualRecordPlaces().kept(), keptOutside);
     const QByteArray outside = ReadWholeFile(file);
 
@@ -440,9 +441,9 @@ void TestFaults::mergeKeepsWhatChangedOutside()
     const RomFixture rom; // rotation 2 is Squirtle, 3 is Pikachu
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    rotation(1)->setCurrentIndex(24);  // Pikachu
-    rotation(3)->setCurrentIndex(150); // Mew
-    rotation(4)->setCurrentIndex(0);   // Bulbasaur
+    Pick(rotation(1), 24);  // Pikachu
+    Pick(rotation(3), 150); // Mew
+    Pick(rotation(4), 0);   // Bulbasaur
     // Another copy of the program saved Onix in entry 2, Zubat in entry 3 and, like this
     // one, Bulbasaur in entry 4.
     Overwrite(file, RotationListOffset + 1, 0x22);
@@ -495,7 +496,7 @@ void TestFaults::changeWhileABoxIsOpenIsKept()
     open(file);
     const int chosen = uniform ? EditedRotationEntries : 1;
     for (int k = 1; k <= chosen; ++k)
-        rotation(k)->setCurrentIndex(128); // Magikarp
+        Pick(rotation(k), 128); // Magikarp
     if (!uniform)
         Overwrite(file, RotationListOffset + 4, 0x22); // Onix, before the save
     // While the first box is open, another program writes Pikachu as the first species.
@@ -522,7 +523,7 @@ void TestFaults::changeWhileABoxIsOpenIsKept()
     QCOMPARE(ReadWholeFile(file), expected);
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("a.gb")});
     if (yes)
-        QCOMPARE(m_state->romImage->bytes(), expected);
+        QCOMPARE(m_document->image().bytes(), ToBytes(expected));
 }
 
 void TestFaults::mergeShowsTheNamesTheFileNowHolds()
@@ -532,7 +533,7 @@ void TestFaults::mergeShowsTheNamesTheFileNowHolds()
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
-    rotation(2)->setCurrentIndex(150);
+    Pick(rotation(2), 150);
 
     // Another program gives the image names of its own.
     RomFixture renamed = rom;
@@ -572,7 +573,7 @@ void TestFaults::ownerModeAndHardLinksAreKept()
     const QString single = write(QStringLiteral("single.gb"), rom);
     giveAway(single);
     open(single);
-    rotation(1)->setCurrentIndex(150);
+    Pick(rotation(1), 150);
     save();
     struct stat st = stats(single);
     QCOMPARE(st.st_uid, nobody->pw_uid);
@@ -588,7 +589,7 @@ void TestFaults::ownerModeAndHardLinksAreKept()
             0);
     const ino_t inode = stats(linked).st_ino;
     open(linked);
-    rotation(2)->setCurrentIndex(150);
+    Pick(rotation(2), 150);
     save();
     QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
     st = stats(linked);

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/frontpicture.h"
+#include "tests/bytesfixture.h"
 #include "tests/codefixture.h"
 #include "tests/pictureencoder.h"
 
@@ -35,7 +36,7 @@ struct PictureImage {
         for (std::size_t i = 0; i < stream.size() && at + qsizetype(i) < bytes.size(); ++i)
             bytes[at + qsizetype(i)] = char(stream[i]);
     }
-    RomImage image() const { return RomImage(bytes); }
+    RomImage image() const { return RomImage(ToBytes(bytes)); }
 };
 
 // Places unlike the game's: other banks, another entry size, other limits.
@@ -262,7 +263,7 @@ void TestFrontPicture::readsFromTheSpeciesHeader()
     mew[0x425B + 12] = char(0x70);
     for (std::size_t i = 0; i < stream.size(); ++i)
         mew[0x7000 + qsizetype(i)] = char(stream[i]);
-    const RomImage mewImage(mew);
+    const RomImage mewImage(ToBytes(mew));
     const auto mewPicture = ReadFrontPicture(mewImage, FindPicturePlaces(mewImage.span()), 150);
     QVERIFY(mewPicture);
     QVERIFY(*mewPicture == PicturePlanes::Random(5, 5, 4).InBox());
@@ -307,7 +308,7 @@ void TestFrontPicture::noPicture_data()
 void TestFrontPicture::noPicture()
 {
     QFETCH(QByteArray, bytes);
-    const RomImage image(bytes);
+    const RomImage image(ToBytes(bytes));
     QVERIFY(!ReadFrontPicture(image, FindPicturePlaces(image.span()), 0));
 }
 
@@ -370,7 +371,7 @@ void TestFrontPicture::placesFromCode()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(PicturePlaces, places);
-    const RomImage image(bytes);
+    const RomImage image(ToBytes(bytes));
     QCOMPARE(FindPicturePlaces(image.span()), places);
 }
 
@@ -410,7 +411,7 @@ void TestFrontPicture::picturesWhereTheCodeSays()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, othersRead);
     QFETCH(bool, mewRead);
-    const RomImage image(bytes);
+    const RomImage image(ToBytes(bytes));
     const PicturePlaces places = FindPicturePlaces(image.span());
     const std::array<std::pair<DisplayIndex, bool>, 3> expected{
         {{0, othersRead}, {1, othersRead}, {150, mewRead}}};

@@ -156,7 +156,7 @@ void TestLayout::recordPlaces()
 {
     QFETCH(int, row);
     const LayoutCase& c = Cases()[std::size_t(row)];
-    const RomImage image(c.image().bytes());
+    const RomImage image(ToBytes(c.image().bytes()));
     const Layout layout = FindLayout(image.span());
     QCOMPARE(layout.record.has_value(), c.expected.has_value());
     if (c.expected) {
@@ -206,17 +206,15 @@ void TestLayout::findOnceAgreesWithAPlainSearch()
 void TestLayout::cartridgeWithoutTheCodeIsRefused()
 {
     // A real cartridge whose title happens to have an R as its ninth letter.
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("other.gb"));
-    QVERIFY(Cartridge().writeTo(file));
-    RomState state;
-    QCOMPARE(OpenRom(state, file), GameVersion::Unrecognised);
-    QVERIFY(!state.romImage);
-    QVERIFY(state.romName().isEmpty());
+    Document document;
+    QCOMPARE(document.Open(ToBytes(Cartridge().bytes()), "other.gb"), GameVersion::Unrecognised);
+    QVERIFY(!document.isOpen());
+    QVERIFY(document.romName().empty());
 
-    QVERIFY(Planted(Cartridge(), 0x44A0, 0x4590, 0x43A0).writeTo(file));
-    QCOMPARE(OpenRom(state, file), GameVersion::Red);
-    QCOMPARE(state.layout.record, std::optional(Places(0x43A1, 0x4590)));
+    QCOMPARE(
+        document.Open(ToBytes(Planted(Cartridge(), 0x44A0, 0x4590, 0x43A0).bytes()), "other.gb"),
+        GameVersion::Red);
+    QCOMPARE(document.layout().record, std::optional(Places(0x43A1, 0x4590)));
 }
 
 void TestLayout::movedRecordIsReadAndWrittenThere()
@@ -226,7 +224,7 @@ void TestLayout::movedRecordIsReadAndWrittenThere()
     rom.planted.emplace_back(0x4590,
                              RomFixture::Code({0x54, 0x55, 0xA5, 0xA6, 0x05, 0x23, 0x6C, 0x2D, 0x60,
                                                0x61, 0x0F, 0xA8, 0x10, 0x03, 0xA7, 0x85}));
-    RomImage image(rom.bytes());
+    RomImage image(ToBytes(rom.bytes()));
     const RecordPlaces places = *FindLayout(image.span()).record;
     TitleScreenRecord record = ReadTitleScreenRecord(image, places);
     QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(3));       // Charmander, 0xB0
@@ -235,35 +233,37 @@ void TestLayout::movedRecordIsReadAndWrittenThere()
 
     record[Entry::First()] = 150;
     record[Entry::Rotation(15)] = 0;
-    WriteTitleScreenRecord(image, places, record);
+    ApplyChoices(image, places, record);
     QByteArray expected = rom.bytes();
     expected[0x43A1] = char(0x15);
     expected[0x4590 + 14] = char(0x99);
-    QCOMPARE(image.bytes(), expected);
+    QCOMPARE(image.bytes(), ToBytes(expected));
 }
 
 void TestLayout::optionChoiceShowsTheDefaultAndWritesBoth()
 {
     const RomFixture rom =
         WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394); // 0xB0, 0x15
-    RomImage image(rom.bytes());
+    RomImage image(ToBytes(rom.bytes()));
     const RecordPlaces places = *FindLayout(image.span()).record;
     TitleScreenRecord record = ReadTitleScreenRecord(image, places);
     QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(3)); // Charmander, 0xB0
 
     record[Entry::First()] = 24; // Pikachu
-    WriteTitleScreenRecord(image, places, record);
+    ApplyChoices(image, places, record);
     QByteArray expected = rom.bytes();
     expected[0x4395] = char(0x54);
     expected[0x4399] = char(0x54);
-    QCOMPARE(image.bytes(), expected);
+    QCOMPARE(image.bytes(), ToBytes(expected));
     // The choice's code is read again from the saved bytes.
     QCOMPARE(FindLayout(image.span()).record, std::optional(places));
 
-    // An image that ends between the two loads is too short to be saved.
-    RomImage cut(rom.bytes().first(0x4399));
-    QVERIFY_THROWS_EXCEPTION(RotalynError, WriteTitleScreenRecord(cut, places, record));
-    QCOMPARE(cut.bytes(), rom.bytes().first(0x4399));
+    // An image that ends between the two loads takes the choice where it can, and never
+    // grows; a save refuses it as too short before it gets here.
+    RomImage cut(ToBytes(rom.bytes().first(0x4399)));
+    ApplyChoices(cut, places, record);
+    expected.truncate(0x4399);
+    QCOMPARE(cut.bytes(), ToBytes(expected));
 }
 
 QTEST_APPLESS_MAIN(TestLayout)

@@ -19,8 +19,10 @@
 
 #include "app/version.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
+#include "tests/pick.h"
 #include "tests/pictureencoder.h"
 #include "tests/romfixture.h"
 #include "ui/aboutwindow.h"
@@ -312,7 +314,7 @@ void TestMainWindow::cancelledDialogChangesNothing()
     QVERIFY(m_dialogs->messages.isEmpty());
     verifyEditing(false);
     QCOMPARE(rightPanel(), QStringLiteral("No ROM Loaded"));
-    QVERIFY(!m_state->romImage);
+    QVERIFY(!m_document->isOpen());
 }
 
 void TestMainWindow::realOpenDialog()
@@ -423,8 +425,8 @@ void TestMainWindow::rejectionWhileRedIsLoaded()
     QCOMPARE(leftPanel(), Copyright);
     verifyEditing(false);
     verifyAllEmpty();
-    QVERIFY(!m_state->romImage);
-    QVERIFY(m_state->romName().isEmpty());
+    QVERIFY(!m_document->isOpen());
+    QVERIFY(m_document->romName().empty());
 }
 
 void TestMainWindow::unmatchedBytesStayAsTheyAre_data()
@@ -480,7 +482,7 @@ void TestMainWindow::unmatchedBytesStayAsTheyAre()
     }
 
     // A matched selector changed by hand reaches the file; the empty ones keep their bytes.
-    rotation(2)->setCurrentIndex(150);
+    Pick(rotation(2), 150);
     m_dialogs->messages.clear();
     save();
     QByteArray expected = rom.bytes();
@@ -501,8 +503,8 @@ void TestMainWindow::handPickInEmptySelectorIsSaved()
     rom.rotation[0] = 0xFF;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    start()->setCurrentIndex(0);
-    rotation(1)->setCurrentIndex(150);
+    Pick(start(), 0);
+    Pick(rotation(1), 150);
     save();
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(0x99);
@@ -520,8 +522,8 @@ void TestMainWindow::handPickInEmptySelectorIsSaved()
 void TestMainWindow::secondFileReplacesHandPicks()
 {
     open(write(QStringLiteral("first.gb"), RomFixture()));
-    start()->setCurrentIndex(24);
-    rotation(1)->setCurrentIndex(99);
+    Pick(start(), 24);
+    Pick(rotation(1), 99);
     RomFixture second;
     second.start = 0x15;       // Mew
     second.rotation[0] = 0x99; // Bulbasaur
@@ -535,9 +537,9 @@ void TestMainWindow::saveWritesWhatTheSelectorsShow()
     const RomFixture rom;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    start()->setCurrentIndex(0);
-    rotation(1)->setCurrentIndex(82);
-    rotation(15)->setCurrentIndex(150);
+    Pick(start(), 0);
+    Pick(rotation(1), 82);
+    Pick(rotation(15), 150);
     save();
 
     QCOMPARE(m_dialogs->messages.size(), 1);
@@ -645,7 +647,7 @@ void TestMainWindow::unreadableFileWhileRedIsLoaded()
     QCOMPARE(shownNames(), names);
     QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
     verifyEditing(true);
-    QCOMPARE(m_state->romImage->bytes(), rom.bytes());
+    QCOMPARE(m_document->image().bytes(), ToBytes(rom.bytes()));
 }
 
 void TestMainWindow::saveAfterFailedPickStaysWithLoadedFile()
@@ -654,7 +656,7 @@ void TestMainWindow::saveAfterFailedPickStaysWithLoadedFile()
     const QString red = write(QStringLiteral("red.gb"), rom);
     open(red);
     open(path(QStringLiteral("missing.gb")));
-    rotation(2)->setCurrentIndex(150);
+    Pick(rotation(2), 150);
     save();
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing.gb"))));
     QCOMPARE(quint8(ReadWholeFile(red)[RotationListOffset + 1]), quint8(0x15));
@@ -678,7 +680,7 @@ void TestMainWindow::readOnlyPickIsRefused()
         QStringLiteral("The file \"%1\" is not writable.").arg(QDir::toNativeSeparators(file)));
     QCOMPARE(refusal.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
     verifyEditing(false);
-    QVERIFY(!m_state->romImage);
+    QVERIFY(!m_document->isOpen());
 }
 
 void TestMainWindow::blankEntryDoesNothing()
@@ -696,7 +698,7 @@ void TestMainWindow::quitClosesWithoutAsking()
     const RomFixture rom;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    rotation(3)->setCurrentIndex(10);
+    Pick(rotation(3), 10);
     action("mnuQuit")->trigger();
     QVERIFY(!m_main->isVisible());
     QVERIFY(m_dialogs->messages.isEmpty());
@@ -720,9 +722,9 @@ void TestMainWindow::startPictureFollowsTheStartSelector()
     // The banner stays beneath, as designed.
     QVERIFY(!m_main->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
 
-    start()->setCurrentIndex(6);
+    Pick(start(), 6);
     QCOMPARE(picture->image(), fixture.image(6));
-    start()->setCurrentIndex(0); // its header names no picture
+    Pick(start(), 0); // its header names no picture
     QVERIFY(picture->isHidden());
     QTest::mouseClick(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom")), Qt::LeftButton);
     QCOMPARE(start()->currentText(), QStringLiteral("Blastoise"));
@@ -763,7 +765,7 @@ void TestMainWindow::toolTipsShowPictures()
              fixture.image(6).scaled(112, 112).convertToFormat(QImage::Format_RGB32));
 
     QCOMPARE(toolTip(rotation(2)), QStringLiteral("Caterpie"));
-    rotation(2)->setCurrentIndex(3);
+    Pick(rotation(2), 3);
     QVERIFY(toolTip(rotation(2)).contains(QStringLiteral("Charmander")));
     QVERIFY(toolTip(rotation(2)).contains(prefix));
 
@@ -807,7 +809,7 @@ void TestMainWindow::uniformRotationIsGuarded()
         rom.rotation[14] = 0x99;
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
-    start()->setCurrentIndex(150);
+    Pick(start(), 150);
     m_dialogs->answers.enqueue(answer);
     save();
 
@@ -839,8 +841,8 @@ void TestMainWindow::listsOpenAsTwentyRows()
 {
     for (const QString& styleName : QStyleFactory::keys()) {
         QApplication::setStyle(new RotalynStyle(QStyleFactory::create(styleName)));
-        RomState state;
-        TfrmMain window(state);
+        Document document;
+        TfrmMain window(document);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (QComboBox* list : window.findChildren<QComboBox*>()) {
@@ -1007,8 +1009,8 @@ void TestMainWindow::movedRecordIsEditedWhereTheCodeReadsIt()
     QVERIFY2(tip.contains(QStringLiteral("elsewhere than the retail games")), qPrintable(tip));
     QVERIFY2(tip.contains(QStringLiteral("16th entry, Magikarp")), qPrintable(tip));
 
-    start()->setCurrentIndex(150);
-    rotation(15)->setCurrentIndex(0);
+    Pick(start(), 150);
+    Pick(rotation(15), 0);
     save();
     QCOMPARE(m_dialogs->messages.constLast().text,
              QStringLiteral("Title screen data saved successfully!"));
@@ -1028,7 +1030,10 @@ void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
     open(file);
     QVERIFY(start()->isEnabled());
     QCOMPARE(start()->currentText(), QStringLiteral("Squirtle"));
-    const QString said = Texts::FirstSpeciesByOption();
+    // The species the option shows is named too.
+    const QString said =
+        QStringLiteral("The game shows this species first by default, and Mew when one of its "
+                       "options is on; a save writes your choice for both.");
     QVERIFY2(toolTip(start()).contains(said), qPrintable(toolTip(start())));
     QVERIFY(toolTip(start()).contains(QStringLiteral("Squirtle")));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(start());
@@ -1037,7 +1042,7 @@ void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
     QVERIFY2(tip.contains(QStringLiteral("0xB40CC")) && tip.contains(QStringLiteral("0xB40D0")),
              qPrintable(tip));
 
-    start()->setCurrentIndex(24); // Pikachu
+    Pick(start(), 24); // Pikachu
     save();
     QByteArray expected = rom.bytes();
     expected[0xB40CC] = char(0x54);
@@ -1093,7 +1098,7 @@ void TestMainWindow::cartridgeWithoutTheCodeIsRefused()
     QCOMPARE(rightPanel(), QStringLiteral("Invalid ROM"));
     verifyEditing(false);
     verifyAllEmpty();
-    QVERIFY(!m_state->romImage);
+    QVERIFY(!m_document->isOpen());
 }
 
 void TestMainWindow::longPathKeepsTheFileNameInSight()
@@ -1146,7 +1151,7 @@ void TestMainWindow::listsShowTheImagesNames()
     QVERIFY(panel->toolTip().contains(QStringLiteral("Species names as this image writes them.")));
 
     // The rotation warning names the species as the lists do; the bytes are the game's.
-    rotation(1)->setCurrentIndex(3);
+    Pick(rotation(1), 3);
     m_dialogs->answers.enqueue(QMessageBox::No);
     save();
     QVERIFY2(m_dialogs->messages.constLast().text.contains(

@@ -8,8 +8,10 @@
 
 #include "core/document.h"
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "preview/titlescreenplayer.h"
 #include "preview/titlescreenrun.h"
+#include "tests/bytesfixture.h"
 #include "tests/gbprogram.h"
 
 using namespace Preview;
@@ -21,10 +23,9 @@ constexpr std::uint32_t White = 0xFFFFFFFF;
 constexpr std::uint32_t Black = 0xFF000000;
 constexpr std::uint32_t Red = 0xFFFF0000;
 
-Layout LayoutOf(const QByteArray& image)
+Layout LayoutOf(const Bytes& image)
 {
-    return FindLayout(
-        {reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())});
+    return FindLayout(image);
 }
 
 // The species byte the program's bars show, read from the top row: bit 7 on the left.
@@ -50,12 +51,12 @@ std::optional<std::uint8_t> BarsOf(const Screen& screen, std::uint32_t ink = Bla
     return byte;
 }
 
-QString FailureOf(const QByteArray& image)
+QString FailureOf(const Bytes& image)
 {
     try {
         TitleScreenOf(LayoutOf(image), image);
     } catch (const RotalynError& error) {
-        return error.message();
+        return ToQt(error.message());
     }
     return {};
 }
@@ -87,7 +88,7 @@ void TestPreview::cueIsWhereTheCodeStoresTheFirstSpecies()
 {
     GameBoyProgram program;
     program.species = 0x54;
-    const QByteArray image = program.bytes();
+    const Bytes image = ToBytes(program.bytes());
     const Layout layout = LayoutOf(image);
     QCOMPARE(layout.recordSource, RecordSource::Code);
     const std::optional<TitleCue> cue = TitleCueOf(layout, image);
@@ -116,7 +117,7 @@ void TestPreview::titleScreenShowsTheChosenSpecies()
     GameBoyProgram program;
     program.species = std::uint8_t(species);
     program.size = size;
-    const QByteArray image = program.bytes();
+    const Bytes image = ToBytes(program.bytes());
     const Screen screen = TitleScreenOf(LayoutOf(image), image);
     QCOMPARE(BarsOf(screen), std::optional<std::uint8_t>(species));
 }
@@ -124,15 +125,15 @@ void TestPreview::titleScreenShowsTheChosenSpecies()
 void TestPreview::choicesAreRunAsASaveWouldLeaveThem()
 {
     // The choices in the lists, applied in memory: the game shows them, the file keeps its own.
-    RomState state;
-    state.romImage = RomImage(GameBoyProgram().bytes());
-    state.layout = LayoutOf(state.romImage->bytes());
-    TitleScreenRecord shown = ReadTitleScreenRecord(*state.romImage, *state.layout.record);
-    QCOMPARE(shown[Entry::First()], std::optional<DisplayIndex>(MewIndex));
-    shown[Entry::First()] = 24; // Pikachu
-    const QByteArray saved = BytesAsSaved(state, shown);
-    QCOMPARE(BarsOf(TitleScreenOf(state.layout, saved)), std::optional<std::uint8_t>(0x54));
-    QCOMPARE(state.romImage->bytes(), GameBoyProgram().bytes());
+    Document document;
+    QVERIFY(document.Open(ToBytes(GameBoyProgram().bytes()), "program.gb") !=
+            GameVersion::Unrecognised);
+    QCOMPARE(document.Record()[Entry::First()], std::optional<DisplayIndex>(MewIndex));
+    Choices chosen;
+    chosen[Entry::First()] = 24; // Pikachu
+    const Bytes saved = document.AsSaved(chosen);
+    QCOMPARE(BarsOf(TitleScreenOf(document.layout(), saved)), std::optional<std::uint8_t>(0x54));
+    QCOMPARE(document.image().bytes(), ToBytes(GameBoyProgram().bytes()));
 }
 
 void TestPreview::colorCartridgesRunOnAColorConsole_data()
@@ -151,7 +152,7 @@ void TestPreview::colorCartridgesRunOnAColorConsole()
     QFETCH(std::uint32_t, ink);
     GameBoyProgram program;
     program.colorFlag = std::uint8_t(colorFlag);
-    const QByteArray image = program.bytes();
+    const Bytes image = ToBytes(program.bytes());
     // Red bars where the program set its palette: a Color console, its colours kept.
     QCOMPARE(BarsOf(TitleScreenOf(LayoutOf(image), image), ink), std::optional<std::uint8_t>(0x15));
 }
@@ -170,7 +171,7 @@ void TestPreview::firstSpeciesPickedByAnOption()
     program.species = 0x54;       // Pikachu by default
     program.optionSpecies = 0x15; // Mew with the option on
     program.optionOn = optionOn;
-    const QByteArray image = program.bytes();
+    const Bytes image = ToBytes(program.bytes());
     const Layout layout = LayoutOf(image);
     const std::optional<TitleCue> cue = TitleCueOf(layout, image);
     QVERIFY(cue);
@@ -183,13 +184,13 @@ void TestPreview::firstSpeciesPickedByAnOption()
              std::optional<std::uint8_t>(optionOn ? 0x15 : 0x54));
 
     // A choice is shown whatever the option.
-    RomState state;
-    state.romImage = RomImage(image);
-    state.layout = layout;
-    TitleScreenRecord shown = ReadTitleScreenRecord(*state.romImage, *layout.record);
-    QCOMPARE(shown[Entry::First()], std::optional<DisplayIndex>(24)); // Pikachu, the default
-    shown[Entry::First()] = 3;                                        // Charmander, 0xB0
-    QCOMPARE(BarsOf(TitleScreenOf(layout, BytesAsSaved(state, shown))),
+    Document document;
+    QVERIFY(document.Open(image, "program.gb") != GameVersion::Unrecognised);
+    QCOMPARE(document.Record()[Entry::First()],
+             std::optional<DisplayIndex>(24)); // Pikachu, the default
+    Choices chosen;
+    chosen[Entry::First()] = 3; // Charmander, 0xB0
+    QCOMPARE(BarsOf(TitleScreenOf(layout, document.AsSaved(chosen))),
              std::optional<std::uint8_t>(0xB0));
 }
 
@@ -197,9 +198,10 @@ void TestPreview::noTitleScreenGivesUpWithinTheBound()
 {
     GameBoyProgram program;
     program.reachesTitle = false;
-    QVERIFY2(FailureOf(program.bytes())
-                 .startsWith(QStringLiteral("The title screen did not appear within 50 seconds")),
-             qPrintable(FailureOf(program.bytes())));
+    const QString failure = FailureOf(ToBytes(program.bytes()));
+    QVERIFY2(
+        failure.startsWith(QStringLiteral("The title screen did not appear within 50 seconds")),
+        qPrintable(failure));
 }
 
 void TestPreview::unreadableFirstSpeciesIsSaid()
@@ -207,7 +209,7 @@ void TestPreview::unreadableFirstSpeciesIsSaid()
     // The pick routine alone: the first species' load is not where its form would be.
     QByteArray image = GameBoyProgram().bytes();
     image[GameBoyProgram::FirstSpeciesLoad] = char(0x06); // ld b, n
-    QCOMPARE(FailureOf(image), Texts::TitleScreenUnknown());
+    QCOMPARE(FailureOf(ToBytes(image)), ToQt(Texts::TitleScreenUnknown()));
 }
 
 void TestPreview::randomImagesEndCleanly_data()
@@ -240,10 +242,11 @@ void TestPreview::randomImagesEndCleanly()
     }
     // Whatever the bytes do, the run ends: with a title screen or with words for a person.
     try {
-        const Screen screen = TitleScreenOf(LayoutOf(image), image);
+        const Bytes bytes = ToBytes(image);
+        const Screen screen = TitleScreenOf(LayoutOf(bytes), bytes);
         QCOMPARE(int(screen.size()), ScreenWidth * ScreenHeight);
     } catch (const RotalynError& error) {
-        QVERIFY(!error.message().isEmpty());
+        QVERIFY(!error.message().empty());
     }
 }
 
@@ -251,7 +254,7 @@ void TestPreview::stopEndsTheRunAtOnce()
 {
     GameBoyProgram program;
     program.reachesTitle = false;
-    const QByteArray image = program.bytes();
+    const Bytes image = ToBytes(program.bytes());
     TitleScreenRun run(image, *TitleCueOf(LayoutOf(image), image));
     const std::atomic<bool> stop = true;
     QCOMPARE(run.RunToTitleScreen(&stop), std::nullopt);
@@ -259,7 +262,7 @@ void TestPreview::stopEndsTheRunAtOnce()
 
 void TestPreview::playerPlaysOnItsThreadAndStops()
 {
-    const QByteArray image = GameBoyProgram().bytes();
+    const Bytes image = ToBytes(GameBoyProgram().bytes());
     QThread thread;
     auto* player = new TitleScreenPlayer(image, *TitleCueOf(LayoutOf(image), image));
     player->moveToThread(&thread);

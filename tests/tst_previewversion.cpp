@@ -8,10 +8,13 @@
 #include <QTest>
 
 #include "cli/commandline.h"
+#include "files/qttext.h"
 #include "preview/mgbalibrary.h"
 #include "preview/titlescreenrun.h"
+#include "tests/bytesfixture.h"
 #include "tests/dialogrecorder.h"
 #include "tests/gbprogram.h"
+#include "tests/pick.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/previewwindow.h"
@@ -57,16 +60,15 @@ void TestPreviewVersion::initTestCase()
 
 void TestPreviewVersion::runIsRefused()
 {
-    const QByteArray image = GameBoyProgram().bytes();
-    const Layout layout = FindLayout(
-        {reinterpret_cast<const std::uint8_t*>(image.constData()), std::size_t(image.size())});
+    const Bytes image = ToBytes(GameBoyProgram().bytes());
+    const Layout layout = FindLayout(image);
     // Asked twice: the refusal is not a state the first attempt leaves behind.
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             Preview::TitleScreenOf(layout, image);
             QFAIL("the run went on with another version of the library");
         } catch (const RotalynError& error) {
-            QCOMPARE(error.message(), Refusal);
+            QCOMPARE(ToQt(error.message()), Refusal);
         }
     }
 }
@@ -74,8 +76,8 @@ void TestPreviewVersion::runIsRefused()
 void TestPreviewVersion::windowSaysSoAndGoesOn()
 {
     DialogRecorder dialogs;
-    RomState state;
-    TfrmMain main(state);
+    Document document;
+    TfrmMain main(document);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     dialogs.nextFileName = writeProgram();
@@ -92,7 +94,7 @@ void TestPreviewVersion::windowSaysSoAndGoesOn()
     // The window goes on as before: the lists, a change, another attempt.
     auto* first = main.findChild<QComboBox*>(QStringLiteral("cmbPokeStart"));
     QCOMPARE(first->currentText(), QStringLiteral("Mew"));
-    first->setCurrentIndex(24);
+    Pick(first, 24);
     QCOMPARE(first->currentText(), QStringLiteral("Pikachu"));
     preview->trigger();
     QTRY_COMPARE(status->text(), Refusal);

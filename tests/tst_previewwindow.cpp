@@ -15,8 +15,10 @@
 #include <QTest>
 
 #include "core/texts.h"
+#include "files/qttext.h"
 #include "tests/gbprogram.h"
 #include "tests/mainwindowfixture.h"
+#include "tests/pick.h"
 #include "ui/application.h"
 #include "ui/gamescreen.h"
 #include "ui/previewwindow.h"
@@ -119,7 +121,7 @@ void TestPreviewWindow::showsTheChoicesAndFollowsThemWhenOpenedAgain()
 
     // A list changed, not saved: the game runs it all the same, and the file keeps its own.
     auto* first = start();
-    first->setCurrentIndex(24); // Pikachu
+    Pick(first, 24); // Pikachu
     preview()->trigger();
     QTRY_COMPARE(shownBars(), 0x54);
     QVERIFY2(status().contains(QStringLiteral("with Pikachu first")), qPrintable(status()));
@@ -167,7 +169,7 @@ void TestPreviewWindow::openingAnotherFileEndsThePreview_data()
     QTest::addColumn<char>("version");
     QTest::addColumn<QString>("panel");
     QTest::newRow("another image") << 'B' << QStringLiteral("Pokémon Blue");
-    QTest::newRow("a refused file") << 'X' << Texts::InvalidRomPanel();
+    QTest::newRow("a refused file") << 'X' << ToQt(Texts::InvalidRomPanel());
 }
 
 void TestPreviewWindow::openingAnotherFileEndsThePreview()
@@ -194,7 +196,7 @@ void TestPreviewWindow::escapeClosesAndF5PlaysAgain()
     QVERIFY(QTest::qWaitForWindowActive(window()));
 
     // F5 in the preview runs the game again, with the lists as they are.
-    start()->setCurrentIndex(24); // Pikachu
+    Pick(start(), 24); // Pikachu
     QTest::keyClick(window(), Qt::Key_F5);
     QTRY_COMPARE(shownBars(), 0x54);
     QVERIFY(window()->isVisible());
@@ -257,7 +259,7 @@ void TestPreviewWindow::aFileLargerThanACartridgeIsRefusedAtOnce()
     program.size = 8 * 1024 * 1024 + 1;
     open(program);
     preview()->trigger();
-    QCOMPARE(status(), Texts::TooLargeToPreview(program.size));
+    QCOMPARE(status(), ToQt(Texts::TooLargeToPreview(program.size)));
     QVERIFY(!window()->IsPlaying());
     QCOMPARE(shownBars(), -1);
 }

@@ -9,6 +9,8 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/ips.h"
+#include "files/qttext.h"
+#include "files/romfile.h"
 #include "tests/romfixture.h"
 
 namespace
@@ -25,7 +27,7 @@ template <typename Body> QString MessageOf(Body body)
     try {
         body();
     } catch (const RotalynError& e) {
-        return e.message();
+        return ToQt(e.message());
     }
     return QStringLiteral("<no error>");
 }
@@ -73,11 +75,11 @@ void TestRomImage::unchangedSaveRewritesByteForByte()
     const RomFixture rom;
     QVERIFY(rom.writeTo(path("a.gb")));
 
-    RomState state;
-    QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
-    WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(),
-                           ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces()));
-    state.romImage->SaveRomImage(path("a.gb"));
+    Document document;
+    QCOMPARE(OpenRom(document, path("a.gb")), GameVersion::Red);
+    RomImage image = document.image();
+    ApplyChoices(image, UsualRecordPlaces(), ReadTitleScreenRecord(image, UsualRecordPlaces()));
+    SaveRomImage(image.bytes(), path("a.gb"));
     QCOMPARE(ReadWholeFile(path("a.gb")), rom.bytes());
 }
 
@@ -85,16 +87,17 @@ void TestRomImage::saveChangesOnlyTheRecord()
 {
     const RomFixture rom;
     QVERIFY(rom.writeTo(path("a.gb")));
-    RomState state;
-    QCOMPARE(OpenRom(state, path("a.gb")), GameVersion::Red);
+    Document document;
+    QCOMPARE(OpenRom(document, path("a.gb")), GameVersion::Red);
 
     TitleScreenRecord record;
     record[Entry::First()] = 0;
     for (int k = 0; k < EditedRotationEntries; ++k)
         record[Entry::Rotation(k + 1)] = 100 + k;
     record[Entry::Rotation(15)] = 150;
-    WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), record);
-    state.romImage->SaveRomImage(path("a.gb"));
+    RomImage image = document.image();
+    ApplyChoices(image, UsualRecordPlaces(), record);
+    SaveRomImage(image.bytes(), path("a.gb"));
 
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(0x99);
@@ -113,7 +116,7 @@ void TestRomImage::recordReadsUnmatchedBytesAsNoMatch()
     rom.rotation[0] = 0xFF;
     rom.rotation[14] = 0x1F;
     const TitleScreenRecord record =
-        ReadTitleScreenRecord(RomImage(rom.bytes()), UsualRecordPlaces());
+        ReadTitleScreenRecord(RomImage(ToBytes(rom.bytes())), UsualRecordPlaces());
     QCOMPARE(record[Entry::First()], std::nullopt);
     QCOMPARE(record[Entry::Rotation(1)], std::nullopt);
     QCOMPARE(record[Entry::Rotation(2)], std::optional<DisplayIndex>(6)); // 0xB1 Squirtle
@@ -125,11 +128,11 @@ void TestRomImage::startWithoutSelectionKeepsItsByte()
 {
     RomFixture rom;
     rom.start = 0x00;
-    RomImage image(rom.bytes());
+    RomImage image(ToBytes(rom.bytes()));
     TitleScreenRecord record = ReadTitleScreenRecord(image, UsualRecordPlaces());
     for (int number = 1; number <= EditedRotationEntries; ++number)
         record[Entry::Rotation(number)] = 3;
-    WriteTitleScreenRecord(image, UsualRecordPlaces(), record);
+    ApplyChoices(image, UsualRecordPlaces(), record);
     QCOMPARE(image.ReadByteAt(StartSpeciesOffset), std::optional<std::uint8_t>(0x00));
     QCOMPARE(image.ReadByteAt(RotationListOffset + 14), std::optional<std::uint8_t>(0xB0));
     QCOMPARE(image.size(), rom.size);
@@ -145,11 +148,11 @@ void TestRomImage::smallerFileAfterLargerSavesSmallerSize()
     QVERIFY(large.writeTo(path("large.gb")));
     QVERIFY(small.writeTo(path("small.gb")));
 
-    RomState state;
-    QCOMPARE(OpenRom(state, path("large.gb")), GameVersion::Red);
-    QCOMPARE(OpenRom(state, path("small.gb")), GameVersion::Blue);
-    QCOMPARE(state.romImage->size(), 0x4597);
-    state.romImage->SaveRomImage(path("small.gb"));
+    Document document;
+    QCOMPARE(OpenRom(document, path("large.gb")), GameVersion::Red);
+    QCOMPARE(OpenRom(document, path("small.gb")), GameVersion::Blue);
+    QCOMPARE(document.image().size(), 0x4597);
+    SaveRomImage(document.image().bytes(), path("small.gb"));
     QCOMPARE(ReadWholeFile(path("small.gb")), small.bytes());
 }
 
@@ -158,10 +161,10 @@ void TestRomImage::shortAcceptedFileIsNotSaved()
     RomFixture rom;
     rom.size = 0x4590; // holds the start byte and part of the rotation list
     QVERIFY(rom.writeTo(path("short.gb")));
-    RomState state;
-    QCOMPARE(OpenRom(state, path("short.gb")), GameVersion::Red);
+    Document document;
+    QCOMPARE(OpenRom(document, path("short.gb")), GameVersion::Red);
 
-    const TitleScreenRecord record = ReadTitleScreenRecord(*state.romImage, UsualRecordPlaces());
+    const TitleScreenRecord record = document.Record();
     QCOMPARE(record[Entry::First()], std::optional<DisplayIndex>(0));
     QCOMPARE(record[Entry::Rotation(8)],
              std::optional<DisplayIndex>(82)); // last byte inside the file
@@ -172,9 +175,9 @@ void TestRomImage::shortAcceptedFileIsNotSaved()
     for (int number = 1; number <= EditedRotationEntries; ++number)
         edited[Entry::Rotation(number)] = 1;
     const QString message =
-        MessageOf([&] { WriteTitleScreenRecord(*state.romImage, UsualRecordPlaces(), edited); });
+        MessageOf([&] { document.PlanSave(edited, ReadFileState(path("short.gb"))); });
     QVERIFY2(message.contains(QStringLiteral("too short")), qPrintable(message));
-    QCOMPARE(state.romImage->bytes(), rom.bytes());
+    QCOMPARE(document.image().bytes(), ToBytes(rom.bytes()));
     QCOMPARE(ReadWholeFile(path("short.gb")), rom.bytes());
 }
 
@@ -205,16 +208,14 @@ void TestRomImage::openErrors()
         QCOMPARE(::mkfifo(QFile::encodeName(path(name)).constData(), 0600), 0);
 #endif
 
-    RomImage image;
-    QCOMPARE(MessageOf([&] { image.LoadRomImage(path(name)); }),
+    QCOMPARE(MessageOf([&] { LoadRomImage(path(name)); }),
              QStringLiteral("Unable to open file ") + Quoted(path(name)));
-    QCOMPARE(image.size(), 0);
 #if defined(__GLIBC__)
     // The log can tell where it was raised.
     try {
-        image.LoadRomImage(path(name));
+        LoadRomImage(path(name));
     } catch (const RotalynError& e) {
-        QVERIFY(e.stackTrace().size() >= 2);
+        QVERIFY(e.calls().size() >= 2);
     }
 #endif
 }
@@ -227,17 +228,14 @@ void TestRomImage::fileOver2GiBIsRangeError()
         QSKIP("this file system cannot hold a sparse 2 GiB file");
     big.close();
 
-    RomImage image(RomFixture().bytes());
-    QCOMPARE(MessageOf([&] { image.LoadRomImage(path("big.gb")); }),
-             QStringLiteral("Range check error"));
-    QCOMPARE(image.bytes(), RomFixture().bytes());
+    QCOMPARE(MessageOf([&] { LoadRomImage(path("big.gb")); }), QStringLiteral("Range check error"));
 }
 
 void TestRomImage::saveIntoMissingFolder()
 {
-    const RomImage image(RomFixture().bytes());
+    const Bytes image = ToBytes(RomFixture().bytes());
     const QString target = path("nowhere/a.gb");
-    QCOMPARE(MessageOf([&] { image.SaveRomImage(target); }),
+    QCOMPARE(MessageOf([&] { SaveRomImage(image, target); }),
              QStringLiteral("Unable to create file ") + Quoted(target));
     QVERIFY(!QFileInfo::exists(target));
 }
@@ -245,8 +243,8 @@ void TestRomImage::saveIntoMissingFolder()
 void TestRomImage::saveOverDirectory()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("a.gb")));
-    const RomImage image(RomFixture().bytes());
-    QCOMPARE(MessageOf([&] { image.SaveRomImage(path("a.gb")); }),
+    const Bytes image = ToBytes(RomFixture().bytes());
+    QCOMPARE(MessageOf([&] { SaveRomImage(image, path("a.gb")); }),
              QStringLiteral("Unable to create file ") + Quoted(path("a.gb")));
     QVERIFY(QFileInfo(path("a.gb")).isDir());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -261,11 +259,11 @@ void TestRomImage::saveRunningOutOfRoomKeepsOldFile()
     RomFixture larger = old;
     larger.size = 512 * 1024;
     larger.version = 'B';
-    const RomImage image(larger.bytes());
+    const Bytes image = ToBytes(larger.bytes());
 
     QString message;
     QVERIFY(WithFileSizeLimit(
-        300 * 1024, [&] { message = MessageOf([&] { image.SaveRomImage(path("a.gb")); }); }));
+        300 * 1024, [&] { message = MessageOf([&] { SaveRomImage(image, path("a.gb")); }); }));
 
     QCOMPARE(message, QStringLiteral("Stream write error"));
     QCOMPARE(ReadWholeFile(path("a.gb")), old.bytes());
@@ -305,7 +303,8 @@ void TestRomImage::ipsPatch()
     const QByteArray before(0x460000, '\0');
     QByteArray after = before;
     after.replace(at, length, QByteArray(length, '\x01'));
-    QCOMPARE(MakeIpsPatch(before, after), QByteArray("PATCH") + records + "EOF");
+    QCOMPARE(MakeIpsPatch(ToBytes(before), ToBytes(after)),
+             ToBytes(QByteArray("PATCH") + records + "EOF"));
 }
 
 void TestRomImage::ipsPatchPastItsReach()
@@ -313,10 +312,13 @@ void TestRomImage::ipsPatchPastItsReach()
     const QByteArray before(0x1000010, '\0');
     QByteArray after = before;
     after[0x1000001] = 1;
-    QVERIFY(MessageOf([&] { MakeIpsPatch(before, after); }).contains(QStringLiteral("16 MiB")));
+    QVERIFY(MessageOf([&] {
+                MakeIpsPatch(ToBytes(before), ToBytes(after));
+            }).contains(QStringLiteral("16 MiB")));
     after[0x1000001] = 0;
     after[0xFFFFFF] = 1; // the last offset it reaches
-    QVERIFY(MakeIpsPatch(before, after).startsWith("PATCH\xFF\xFF\xFF\x00\x01\x01"));
+    QVERIFY(ToQByteArray(MakeIpsPatch(ToBytes(before), ToBytes(after)))
+                .startsWith("PATCH\xFF\xFF\xFF\x00\x01\x01"));
 }
 
 QTEST_APPLESS_MAIN(TestRomImage)

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/species.h"
+#include "files/qttext.h"
 
 class TestSpecies : public QObject
 {
@@ -40,7 +41,7 @@ void TestSpecies::knownEntries()
     QFETCH(int, index);
     QFETCH(QString, name);
     QFETCH(int, byte);
-    QCOMPARE(SpeciesNameOf(index), name);
+    QCOMPARE(ToQt(SpeciesNameOf(index)), name);
     QCOMPARE(int(SpeciesByteOf(index)), byte);
     QCOMPARE(FindDisplayIndex(InternalSpeciesByte(byte)), std::optional<DisplayIndex>(index));
 }
@@ -49,7 +50,7 @@ void TestSpecies::roundTrip_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 0; i < SpeciesCount; ++i)
-        QTest::addRow("%d %s", i, qPrintable(SpeciesNameOf(i))) << i;
+        QTest::addRow("%d %s", i, qPrintable(ToQt(SpeciesNameOf(i)))) << i;
 }
 
 void TestSpecies::roundTrip()
@@ -95,7 +96,7 @@ void TestSpecies::everyOtherByteMatches()
         const std::optional<DisplayIndex> index = FindDisplayIndex(InternalSpeciesByte(b));
         QVERIFY2(index.has_value(), qPrintable(QString::number(b, 16)));
         QCOMPARE(int(SpeciesByteOf(*index)), b);
-        names.insert(SpeciesNameOf(*index));
+        names.insert(ToQt(SpeciesNameOf(*index)));
     }
     QCOMPARE(names.size(), SpeciesCount);
 }
@@ -136,7 +137,7 @@ void TestSpecies::namesAsPeopleWriteThem()
 {
     QFETCH(QString, name);
     QFETCH(int, index);
-    const std::optional<DisplayIndex> found = FindSpeciesByName(name);
+    const std::optional<DisplayIndex> found = FindSpeciesByName((name).toStdString());
     QCOMPARE(found.value_or(-1), index);
 }
 
@@ -144,8 +145,10 @@ void TestSpecies::everyListedNameIsFound()
 {
     // Ignoring case, spaces and punctuation must not make two names one.
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
-        QCOMPARE(FindSpeciesByName(SpeciesNameOf(index)), index);
-        QCOMPARE(FindSpeciesByName(SpeciesNameOf(index).toUpper().remove(QLatin1Char(' '))), index);
+        QCOMPARE(FindSpeciesByName((ToQt(SpeciesNameOf(index))).toStdString()), index);
+        QCOMPARE(FindSpeciesByName(
+                     (ToQt(SpeciesNameOf(index)).toUpper().remove(QLatin1Char(' '))).toStdString()),
+                 index);
     }
 }
 

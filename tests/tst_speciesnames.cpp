@@ -2,6 +2,7 @@
 
 #include "core/layout.h"
 #include "core/speciesnames.h"
+#include "files/qttext.h"
 #include "tests/namefixture.h"
 #include "tests/romfixture.h"
 
@@ -77,8 +78,8 @@ void TestSpeciesNames::decode()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
-    const std::optional<QString> name = DecodeGameName(Span(bytes));
-    QCOMPARE(name.value_or(QString()), expected);
+    const std::optional<std::string> name = DecodeGameName(Span(bytes));
+    QCOMPARE(ToQt(name.value_or(std::string())), expected);
     QCOMPARE(name.has_value(), !expected.isEmpty());
 }
 
@@ -100,7 +101,7 @@ void TestSpeciesNames::readerForm()
 {
     QFETCH(QString, game);
     QFETCH(QString, reader);
-    QCOMPARE(ReaderFormOf(game), reader);
+    QCOMPARE(ToQt(ReaderFormOf(game.toStdString())), reader);
 }
 
 void TestSpeciesNames::tableFound_data()
@@ -140,15 +141,15 @@ void TestSpeciesNames::madeUpNamesAreShown()
     table.names[28] = QStringLiteral("NIDOZO♀");
     const SpeciesNames names = NamesOf(WithNames(table));
     QVERIFY(names.own());
-    QCOMPARE(names.Of(0), QStringLiteral("Zobul0"));
-    QCOMPARE(names.Of(121), QStringLiteral("M.Molly"));
-    QCOMPARE(names.Of(28), QStringLiteral("Nidozo♀"));
-    QCOMPARE(names.Of(MewIndex), QStringLiteral("Zomew150"));
-    QCOMPARE(names.all().size(), SpeciesCount);
-    QCOMPARE(names.all().constFirst(), QStringLiteral("Zobul0"));
+    QCOMPARE(ToQt(names.Of(0)), QStringLiteral("Zobul0"));
+    QCOMPARE(ToQt(names.Of(121)), QStringLiteral("M.Molly"));
+    QCOMPARE(ToQt(names.Of(28)), QStringLiteral("Nidozo♀"));
+    QCOMPARE(ToQt(names.Of(MewIndex)), QStringLiteral("Zomew150"));
+    QCOMPARE(names.all().size(), std::size_t(SpeciesCount));
+    QCOMPARE(names.all().front(), "Zobul0");
 
     // A table of another place in the image is read there.
-    QCOMPARE(NamesOf(WithNames(table, 0x7000)).Of(0), QStringLiteral("Zobul0"));
+    QCOMPARE(ToQt(NamesOf(WithNames(table, 0x7000)).Of(0)), QStringLiteral("Zobul0"));
 }
 
 void TestSpeciesNames::englishNamesKeepTheUsualOnes()
@@ -157,19 +158,19 @@ void TestSpeciesNames::englishNamesKeepTheUsualOnes()
     const SpeciesNames names = NamesOf(WithNames(NameTable()));
     QVERIFY(!names.own());
     QCOMPARE(names, SpeciesNames());
-    QCOMPARE(names.Of(28), QStringLiteral("Nidoran (f)"));
-    QCOMPARE(names.Of(82), QStringLiteral("Farfetch'd"));
-    QCOMPARE(names.Of(121), QStringLiteral("Mr. Mime"));
+    QCOMPARE(ToQt(names.Of(28)), QStringLiteral("Nidoran (f)"));
+    QCOMPARE(ToQt(names.Of(82)), QStringLiteral("Farfetch'd"));
+    QCOMPARE(ToQt(names.Of(121)), QStringLiteral("Mr. Mime"));
 
     // One name the English game does not write is reason enough.
     NameTable one;
     one.names[24] = QStringLiteral("ZAPPY");
     const SpeciesNames own = NamesOf(WithNames(one));
     QVERIFY(own.own());
-    QCOMPARE(own.Of(24), QStringLiteral("Zappy"));
-    QCOMPARE(own.Of(0), QStringLiteral("Bulbasaur"));
-    QCOMPARE(own.Of(28), QStringLiteral("Nidoran♀"));
-    QCOMPARE(own.Of(121), QStringLiteral("Mr.Mime"));
+    QCOMPARE(ToQt(own.Of(24)), QStringLiteral("Zappy"));
+    QCOMPARE(ToQt(own.Of(0)), QStringLiteral("Bulbasaur"));
+    QCOMPARE(ToQt(own.Of(28)), QStringLiteral("Nidoran♀"));
+    QCOMPARE(ToQt(own.Of(121)), QStringLiteral("Mr.Mime"));
 }
 
 void TestSpeciesNames::undecodedNamesKeepTheUsualOnes_data()
@@ -187,8 +188,8 @@ void TestSpeciesNames::undecodedNamesKeepTheUsualOnes()
     table.rawEntries[5] = entry;
     const SpeciesNames names = NamesOf(WithNames(table));
     QVERIFY(names.own());
-    QCOMPARE(names.Of(5), QStringLiteral("Charizard"));
-    QCOMPARE(names.Of(4), QStringLiteral("Zocha4"));
+    QCOMPARE(ToQt(names.Of(5)), QStringLiteral("Charizard"));
+    QCOMPARE(ToQt(names.Of(4)), QStringLiteral("Zocha4"));
 
     // Where every name that decodes is English, the one that does not changes nothing.
     NameTable english;
@@ -202,15 +203,15 @@ void TestSpeciesNames::tableRunningPastTheImage()
     const std::int32_t size = 0x6000 + 0x20 * 10 - 5;
     const SpeciesNames names = NamesOf(WithNames(NameTable::MadeUp(), TableAddress, size));
     QVERIFY(names.own());
-    QCOMPARE(names.Of(111), QStringLiteral("Zorhy111")); // 0x01
-    QCOMPARE(names.Of(58), QStringLiteral("Zoarc58"));   // 0x14
-    QCOMPARE(names.Of(57), QStringLiteral("Growlithe")); // 0x21, past the end
-    QCOMPARE(names.Of(0), QStringLiteral("Bulbasaur"));  // 0x99
+    QCOMPARE(ToQt(names.Of(111)), QStringLiteral("Zorhy111")); // 0x01
+    QCOMPARE(ToQt(names.Of(58)), QStringLiteral("Zoarc58"));   // 0x14
+    QCOMPARE(ToQt(names.Of(57)), QStringLiteral("Growlithe")); // 0x21, past the end
+    QCOMPARE(ToQt(names.Of(0)), QStringLiteral("Bulbasaur"));  // 0x99
 
     // A table that runs past its bank's addresses.
     const SpeciesNames cut = NamesOf(WithNames(NameTable::MadeUp(), 0x7F00));
-    QCOMPARE(cut.Of(111), QStringLiteral("Zorhy111"));
-    QCOMPARE(cut.Of(0), QStringLiteral("Bulbasaur"));
+    QCOMPARE(ToQt(cut.Of(111)), QStringLiteral("Zorhy111"));
+    QCOMPARE(ToQt(cut.Of(0)), QStringLiteral("Bulbasaur"));
 
     // A table at a bank the image does not reach.
     RomFixture far = WithNames(NameTable::MadeUp());
@@ -223,10 +224,13 @@ void TestSpeciesNames::ownNamesAreFound()
     NameTable table = NameTable::MadeUp();
     table.names[121] = QStringLiteral("M.MOLLY");
     const SpeciesNames names = NamesOf(WithNames(table));
-    QCOMPARE(names.FindByOwnName(QStringLiteral("zobul0")), std::optional<DisplayIndex>(0));
-    QCOMPARE(names.FindByOwnName(QStringLiteral("M Molly")), std::optional<DisplayIndex>(121));
-    QCOMPARE(names.FindByOwnName(QStringLiteral("ZOBUL")), std::nullopt);
-    QCOMPARE(SpeciesNames().FindByOwnName(QStringLiteral("Bulbasaur")), std::nullopt);
+    QCOMPARE(names.FindByOwnName((QStringLiteral("zobul0")).toStdString()),
+             std::optional<DisplayIndex>(0));
+    QCOMPARE(names.FindByOwnName((QStringLiteral("M Molly")).toStdString()),
+             std::optional<DisplayIndex>(121));
+    QCOMPARE(names.FindByOwnName((QStringLiteral("ZOBUL")).toStdString()), std::nullopt);
+    QCOMPARE(SpeciesNames().FindByOwnName((QStringLiteral("Bulbasaur")).toStdString()),
+             std::nullopt);
 }
 
 QTEST_APPLESS_MAIN(TestSpeciesNames)
