@@ -2,12 +2,12 @@
 
 #include <QCommandLineParser>
 
-#include "app/version.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
 #include "platform/platform.h"
 #include "preview/titlescreenrun.h"
+#include "version/version.h"
 
 namespace CommandLine
 {

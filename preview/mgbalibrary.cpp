@@ -43,6 +43,19 @@ QString LibraryFile()
 #endif
 }
 
+// The library keeps the layout of its structures, which the preview reaches into, within a
+// series (major.minor, as its SONAME libmgba.so.0.10 says): any release of the series the
+// build was made for will do.
+QString SeriesOf(const QString& version)
+{
+    return version.section(QLatin1Char('.'), 0, 1);
+}
+
+QString BuiltForSeries()
+{
+    return SeriesOf(QStringLiteral(ROTALYN_MGBA_VERSION));
+}
+
 QString NotInstalledText(const QString& file)
 {
 #ifdef Q_OS_WIN
@@ -51,7 +64,7 @@ QString NotInstalledText(const QString& file)
 #else
     return CannotBeShown +
            QStringLiteral("the emulation library (%1, the package libmgba%2) is not installed.")
-               .arg(file, QStringLiteral(ROTALYN_MGBA_VERSION).section(QLatin1Char('.'), 0, 1));
+               .arg(file, BuiltForSeries());
 #endif
 }
 
@@ -82,10 +95,10 @@ void CheckVersion(QLibrary& library)
     if (!version || !*version)
         Fail(CannotBeShown + QStringLiteral("the emulation library does not say its version."));
     const QString found = QString::fromLatin1(*version).left(40);
-    if (found != QStringLiteral(ROTALYN_MGBA_VERSION))
+    if (SeriesOf(found) != BuiltForSeries())
         Fail(CannotBeShown + QStringLiteral("the emulation library is version %1; this build of "
                                             "Rotalyn works only with version %2.")
-                                 .arg(found, QStringLiteral(ROTALYN_MGBA_VERSION)));
+                                 .arg(found, BuiltForSeries()));
 }
 
 Preview::MgbaFunctions Load()

@@ -23,10 +23,11 @@ struct MgbaFunctions {
     decltype(&VFileMemChunk) memoryFile = nullptr;
 };
 
-// Loads the library once for the process, checks that it is the version the headers
-// describe (the preview reaches into its structures, whose layout holds for that version
-// only) and silences its log, which would otherwise go to standard output. Safe from any
-// thread. Throws RotalynError where it cannot be loaded or is another version.
+// Loads the library once for the process, checks that it is of the series (0.10) of the
+// library the build was made with (the preview reaches into its structures, whose layout
+// holds within a series only) and silences its log, which would otherwise go to standard
+// output. Safe from any thread. Throws RotalynError where it cannot be loaded or is of
+// another series.
 const MgbaFunctions& Mgba();
 
 // Makes Mgba() load this file instead of the library the build was made with. For tests,

@@ -53,11 +53,12 @@ if [[ ! -d $qt || $qt_archive -nt $qt ]]; then
     touch "$qt"
 fi
 [[ -f $mgba_archive ]] || { echo "No libmgba at $mgba_archive (ROTALYN_MGBA_ARCHIVE)"; exit 1; }
-# The archive's one folder names the library's version (mgba-0.10.1-mingw64).
-mgba=$work/$(tar -tJf "$mgba_archive" | awk -F/ 'NR == 1 { print $1 }')
-[[ $mgba =~ /mgba-([0-9]+\.[0-9]+\.[0-9]+)-mingw64$ ]] \
+# The archive holds one folder (mgba-0.10.1-mingw64); the build asks the library in it its
+# version.
+mgba_folder=$(tar -tJf "$mgba_archive" | awk -F/ 'NR == 1 { print $1 }')
+[[ -n $mgba_folder && $mgba_folder != . && $mgba_folder != .. ]] \
     || { echo "Unexpected libmgba archive: $mgba_archive"; exit 1; }
-mgba_version=${BASH_REMATCH[1]}
+mgba=$work/$mgba_folder
 if [[ ! -d $mgba || $mgba_archive -nt $mgba ]]; then
     rm -rf "$mgba"
     tar -xJf "$mgba_archive" -C "$work"
@@ -97,7 +98,6 @@ build=$work/build
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$qt;$mgba" -DCMAKE_FIND_ROOT_PATH="$qt;$mgba" \
-    -DMGBA_VERSION="$mgba_version" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$work/wine-run" -DBUILD_TESTING="$($test && echo ON || echo OFF)"
 if $test; then

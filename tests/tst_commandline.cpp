@@ -1128,6 +1128,15 @@ void TestCommandLine::optionChoiceIsSetInBothLoads()
     const Run save = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=pikachu"), file});
     QCOMPARE(save.status, 0);
     QCOMPARE(ReadWholeFile(file), expected);
+
+    // The species the default load already holds is set in the option's load too.
+    QVERIFY(rom.writeTo(file));
+    const Run same = Rotalyn({QStringLiteral("--set"), QStringLiteral("first=charmander"), file});
+    QCOMPARE(same.status, 0);
+    QCOMPARE(same.out, ToQt(Texts::SavedSuccessfully()) + QLatin1Char('\n'));
+    expected = rom.bytes();
+    expected[0x4399] = char(0xB0);
+    QCOMPARE(ReadWholeFile(file), expected);
 }
 
 void TestCommandLine::previewRefusesMoreThanACartridgeHolds_data()

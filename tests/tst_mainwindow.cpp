@@ -17,7 +17,6 @@
 
 #include <map>
 
-#include "app/version.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "tests/mainwindowfixture.h"
@@ -32,6 +31,7 @@
 #include "ui/pictures.h"
 #include "ui/rotalynstyle.h"
 #include "ui/speciespicture.h"
+#include "version/version.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -1047,6 +1047,17 @@ void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
     QByteArray expected = rom.bytes();
     expected[0xB40CC] = char(0x54);
     expected[0xB40D0] = char(0x54);
+    QCOMPARE(ReadWholeFile(file), expected);
+
+    // Picking the species the list already shows is a choice too: the option's load takes it.
+    QVERIFY(rom.writeTo(file));
+    open(file);
+    save();
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    Pick(start(), start()->currentIndex());
+    save();
+    expected = rom.bytes();
+    expected[0xB40D0] = char(0xB1);
     QCOMPARE(ReadWholeFile(file), expected);
 
     // A file that loads its first species once says nothing of options.

@@ -1,9 +1,11 @@
-// An emulation library of another version than the headers': the preview says so and does
-// not run, in the window and on the command line, and nothing else changes.
+// An emulation library of another series than the one the build was made with: the preview
+// says so and does not run, in the window and on the command line, and nothing else
+// changes. Any release of the same series is taken.
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,9 +24,19 @@
 namespace
 {
 
-const QString Refusal = QStringLiteral(
-    "The title screen cannot be shown: the emulation library is version 0.9.9; this build of "
-    "Rotalyn works only with version " ROTALYN_MGBA_VERSION ".");
+QString RefusalOf(const QString& version)
+{
+    return QStringLiteral("The title screen cannot be shown: the emulation library is version "
+                          "%1; this build of Rotalyn works only with version 0.10.")
+        .arg(version);
+}
+
+// What the stand-in says by default.
+const QString Refusal = RefusalOf(QStringLiteral("0.9.9"));
+
+// The version check let the stand-in through: it has nothing else.
+const QString Taken =
+    QStringLiteral("The title screen cannot be shown: the emulation library lacks GBCoreCreate.");
 
 } // namespace
 
@@ -34,7 +46,9 @@ class TestPreviewVersion : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void runIsRefused();
+    void init();
+    void runTakesItsSeriesOnly_data();
+    void runTakesItsSeriesOnly();
     void windowSaysSoAndGoesOn();
     void commandLineSaysSoAndGoesOn();
 
@@ -48,27 +62,66 @@ private:
         return file;
     }
 
+    // The stand-in that the preview loads, loaded here too to change what it says.
+    void claimVersion(const QByteArray& version)
+    {
+        m_claimed = version;
+        auto* projectVersion = reinterpret_cast<const char**>(m_standIn.resolve("projectVersion"));
+        QVERIFY2(projectVersion, qPrintable(m_standIn.errorString()));
+        *projectVersion = m_claimed.constData();
+    }
+
     QTemporaryDir m_dir;
+    QLibrary m_standIn;
+    QByteArray m_claimed;
 };
 
 void TestPreviewVersion::initTestCase()
 {
     SetUpApplication(*qApp);
     QVERIFY(m_dir.isValid());
-    Preview::UseMgbaFile(QFileInfo(QStringLiteral(MGBA_STANDIN)).absoluteFilePath());
+    const QString standIn = QFileInfo(QStringLiteral(MGBA_STANDIN)).absoluteFilePath();
+    Preview::UseMgbaFile(standIn);
+    m_standIn.setFileName(standIn);
 }
 
-void TestPreviewVersion::runIsRefused()
+void TestPreviewVersion::init()
 {
+    claimVersion("0.9.9");
+}
+
+void TestPreviewVersion::runTakesItsSeriesOnly_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("taken");
+    const QByteArray builtWith(ROTALYN_MGBA_VERSION);
+    QVERIFY(builtWith.startsWith("0.10."));
+    const QByteArray laterRelease = "0.10." + QByteArray::number(builtWith.mid(5).toInt() + 1);
+    QTest::newRow("the release built with") << builtWith << true;
+    QTest::newRow("a later release") << laterRelease << true;
+    QTest::newRow("the first release") << QByteArray("0.10.0") << true;
+    QTest::newRow("a release of two digits") << QByteArray("0.10.12") << true;
+    QTest::newRow("the series before") << QByteArray("0.9.9") << false;
+    QTest::newRow("the series after") << QByteArray("0.11.0") << false;
+    QTest::newRow("a series that begins alike") << QByteArray("0.100.1") << false;
+    QTest::newRow("a series that is a beginning") << QByteArray("0.1.0") << false;
+    QTest::newRow("another major version") << QByteArray("1.10.1") << false;
+}
+
+void TestPreviewVersion::runTakesItsSeriesOnly()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(bool, taken);
+    claimVersion(version);
     const Bytes image = ToBytes(GameBoyProgram().bytes());
     const Layout layout = FindLayout(image);
-    // Asked twice: the refusal is not a state the first attempt leaves behind.
+    // Asked twice: the answer is not a state the first attempt leaves behind.
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             Preview::TitleScreenOf(layout, image);
-            QFAIL("the run went on with another version of the library");
+            QFAIL("the stand-in ran a title screen");
         } catch (const RotalynError& error) {
-            QCOMPARE(ToQt(error.message()), Refusal);
+            QCOMPARE(ToQt(error.message()), taken ? Taken : RefusalOf(QString::fromLatin1(version)));
         }
     }
 }

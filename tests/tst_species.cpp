@@ -119,6 +119,10 @@ void TestSpecies::namesAsPeopleWriteThem_data()
     QTest::newRow("no full stop") << QStringLiteral("Mr Mime") << MrMime;
     QTest::newRow("no space") << QStringLiteral("MR.MIME") << MrMime;
     QTest::newRow("accents") << QStringLiteral("mr. míme") << MrMime;
+    QTest::newRow("decomposed accent") << QStringLiteral("mr. mi\u0301me") << MrMime;
+    QTest::newRow("full-width letters") << QStringLiteral("ＭＥＷ") << Mew;
+    QTest::newRow("Latin letter of no accent") << QStringLiteral("Mewø") << -1;
+    QTest::newRow("letters of another script") << QStringLiteral("ミュウ") << -1;
     QTest::newRow("no apostrophe") << QStringLiteral("Farfetchd") << Farfetchd;
     QTest::newRow("curly apostrophe") << QStringLiteral("Farfetch’d") << Farfetchd;
     QTest::newRow("spaces around") << QStringLiteral("  mew ") << Mew;

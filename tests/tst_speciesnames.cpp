@@ -229,6 +229,13 @@ void TestSpeciesNames::ownNamesAreFound()
     QCOMPARE(names.FindByOwnName((QStringLiteral("M Molly")).toStdString()),
              std::optional<DisplayIndex>(121));
     QCOMPARE(names.FindByOwnName((QStringLiteral("ZOBUL")).toStdString()), std::nullopt);
+    // A name typed with a ligature is the name spelt out, as a French image writes it.
+    table.names[101] = QStringLiteral("NOEUNOEUF");
+    table.names[88] = QStringLiteral("TAENIA");
+    const SpeciesNames french = NamesOf(WithNames(table));
+    QCOMPARE(french.FindByOwnName("Nœunœuf"), std::optional<DisplayIndex>(101));
+    QCOMPARE(french.FindByOwnName("NŒUNŒUF"), std::optional<DisplayIndex>(101));
+    QCOMPARE(french.FindByOwnName("Tænia"), std::optional<DisplayIndex>(88));
     QCOMPARE(SpeciesNames().FindByOwnName((QStringLiteral("Bulbasaur")).toStdString()),
              std::nullopt);
 }

@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
-#include "app/version.h"
 #include "ui/accessibleinterfaces.h"
 #include "ui/autosize.h"
 #include "ui/browser.h"
 #include "ui/errorhandling.h"
 #include "ui/pictures.h"
 #include "ui_aboutwindow.h"
+#include "version/version.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 #include <QFont>
 #include <QIcon>
 
-#include "app/version.h"
 #include "ui/aboutwindow.h"
 #include "ui/accessibleinterfaces.h"
 #include "ui/errorhandling.h"
 #include "ui/mainwindow.h"
 #include "ui/pictures.h"
 #include "ui/rotalynstyle.h"
+#include "version/version.h"
 
 RotalynApplication::RotalynApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

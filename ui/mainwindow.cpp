@@ -1,12 +1,8 @@
 #include "ui/mainwindow.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QStringListModel>
 
-#include "app/version.h"
 #include "core/cartridge.h"
 #include "core/imagetexts.h"
 #include "core/saveflow.h"
@@ -23,41 +19,20 @@
 #include "ui/focuskeeper.h"
 #include "ui/pictures.h"
 #include "ui/previewwindow.h"
+#include "ui/romdrop.h"
 #include "ui/rompanel.h"
 #include "ui/savequestions.h"
 #include "ui/selectoraccessibility.h"
 #include "ui/speciespicture.h"
 #include "ui/speciestooltips.h"
 #include "ui_mainwindow.h"
+#include "version/version.h"
 
 namespace
 {
 
 constexpr int StatusBarHeight = 23;
 constexpr QPoint DesignedPosition(414, 368);
-
-void AddPanel(QStatusBar* bar, QLabel* panel, const QString& name, int width)
-{
-    panel->setObjectName(name);
-    panel->setFixedWidth(width);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFrameShadow(QFrame::Sunken);
-    bar->addWidget(panel);
-}
-
-// The one cartridge file a drop carries, or an empty string.
-QString DroppedRomFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
-        !data->urls().constFirst().isLocalFile())
-        return {};
-    const QString path = data->urls().constFirst().toLocalFile();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("gb") && suffix != QLatin1String("gbc"))
-        return {};
-    return path;
-}
 
 std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
 {
@@ -109,16 +84,16 @@ TfrmMain::TfrmMain(Document& document, QWidget* parent)
 
     ui->StatusBar1->setFixedHeight(StatusBarHeight);
     m_copyrightPanel = new QLabel(QString::fromUtf8(ROTALYN_COPYRIGHT), ui->StatusBar1);
-    AddPanel(ui->StatusBar1, m_copyrightPanel, QStringLiteral("StatusPanel0"), 260);
+    AddStatusPanel(ui->StatusBar1, m_copyrightPanel, QStringLiteral("StatusPanel0"), 260);
     m_romPanel = new RomPanel(ui->StatusBar1);
-    AddPanel(ui->StatusBar1, m_romPanel, QStringLiteral("StatusPanel1"), 130);
+    AddStatusPanel(ui->StatusBar1, m_romPanel, QStringLiteral("StatusPanel1"), 130);
 
     // The client area below the menu bar is fixed; the menu bar's height is the style's.
     setFixedSize(ui->centralwidget->maximumWidth(), ui->MainMenu1->sizeHint().height() +
                                                         ui->centralwidget->maximumHeight() +
                                                         StatusBarHeight);
     move(DesignedPosition);
-    setAcceptDrops(true);
+    new RomDropTarget(this, [this](const QString& fileName) { OpenChosenFile(fileName); });
     // While no file is open the focus waits on the panel that says so.
     m_focusKeeper = new Accessibility::FocusKeeper(this, m_romPanel, ui->btnRandom);
 
@@ -169,28 +144,6 @@ void TfrmMain::OpenChosenFile(const QString& fileName)
         return;
     }
     OpenRomFile(fileName);
-}
-
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!DroppedRomFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void TfrmMain::dropEvent(QDropEvent* event)
-{
-    const QString fileName = DroppedRomFile(event->mimeData());
-    if (fileName.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    // The drag source waits for the drop to end; boxes the command shows come after it.
-    QMetaObject::invokeMethod(
-        this, [this, fileName] { RunCommand([&] { OpenChosenFile(fileName); }); },
-        Qt::QueuedConnection);
 }
 
 void TfrmMain::OpenRomFile(const QString& fileName)

@@ -48,10 +48,6 @@ public:
     // Open ROM... past its dialog, for a chosen or dropped path.
     void OpenChosenFile(const QString& fileName);
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     void OpenRomFile(const QString& fileName);
     void ClosePreview();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QStatusBar>
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
@@ -25,6 +26,16 @@ QString FittedPath(const QString& path, const QFontMetrics& metrics)
 }
 
 } // namespace
+
+void AddStatusPanel(QStatusBar* bar, QLabel* panel, const QString& name, int width)
+{
+    panel->setObjectName(name);
+    panel->setFixedWidth(width);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(panel);
+}
 
 RomPanel::RomPanel(QWidget* parent) : QLabel(ToQt(Texts::NoRomLoaded()), parent) {}
 

@@ -10,7 +10,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include "app/version.h"
 #include "core/document.h"
 #include "core/frontpicture.h"
 #include "core/imagetexts.h"
@@ -18,6 +17,7 @@
 #include "core/randomdraw.h"
 #include "core/species.h"
 #include "core/texts.h"
+#include "version/version.h"
 #include "web/desktoptexts.h"
 
 using emscripten::val;

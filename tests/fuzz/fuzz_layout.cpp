@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Layout layout = FindLayout(image);
     const SpeciesNames names = ReadSpeciesNames(image, layout.speciesNames);
     for (DisplayIndex index = 0; index < SpeciesCount; ++index) {
-        if (names.Of(index).isEmpty())
+        if (names.Of(index).empty())
             Fail("a species without a name");
     }
     if (!layout.record)

@@ -50,8 +50,7 @@ void CheckAllPictures(const RomImage& image)
 
 void FuzzPlaces(std::span<const std::uint8_t> data)
 {
-    CheckAllPictures(
-        RomImage(QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()))));
+    CheckAllPictures(RomImage(Bytes(data.begin(), data.end())));
 
     std::size_t next = 0;
     auto take = [&] { return data[next++ % data.size()]; };
@@ -91,7 +90,7 @@ void FuzzPlaces(std::span<const std::uint8_t> data)
     }
     if (pieces & 0x10)
         image.withHeaderChecksum(true);
-    CheckAllPictures(RomImage(image.bytes));
+    CheckAllPictures(RomImage(Bytes(image.bytes.begin(), image.bytes.end())));
 }
 
 } // namespace
@@ -121,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Cut the image anywhere, so that headers and streams run into its end.
     bytes.truncate(bytes.size() - ((data[3] | data[4] << 8) % bytes.size()));
-    CheckAllPictures(RomImage(bytes));
+    CheckAllPictures(RomImage(Bytes(bytes.begin(), bytes.end())));
     FuzzPlaces(std::span(data, size));
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/randomdraw.h"
+#include "core/saveflow.h"
+#include "files/romfile.h"
 
 namespace
 {
@@ -38,6 +40,18 @@ bool IsRecordOffset(const RecordPlaces& places, std::int64_t offset)
            (offset >= places.rotation && offset < places.kept());
 }
 
+// Every question is answered yes.
+class YesToAll : public SaveQuestions
+{
+public:
+    bool WriteIntoChangedFile(const Document&, const SavePlan&) override
+    {
+        Fail("a file nobody changed was taken for changed");
+    }
+    bool SaveUniformRotation(const Document&, std::uint8_t) override { return true; }
+    void TellRefusal(const std::string&) override { Fail("a file nobody changed was refused"); }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -51,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("cannot write the input file");
     }
 
-    static RomState state; // lives across inputs like the program's own state
+    static Document document; // lives across inputs like the program's own
     GameVersion version;
     try {
-        version = OpenRom(state, path);
+        version = OpenRom(document, path);
     } catch (const RotalynError&) {
         Fail("a regular file failed to open");
     }
@@ -67,24 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (letter && handMade && version == GameVersion::Unrecognised)
         Fail("a hand-made image was refused");
     if (version == GameVersion::Unrecognised) {
-        if (state.romImage || !state.romName().isEmpty())
+        if (document.isOpen() || !document.romName().empty())
             Fail("an unrecognised file left an image or a name");
         return 0;
     }
-    if (state.romImage->bytes() != input)
+    if (document.image().bytes() != Bytes(data, data + size))
         Fail("the image differs from the file");
 
-    const RecordPlaces places = *state.layout.record;
-    if (state.layout.recordSource == RecordSource::Code &&
+    const RecordPlaces places = document.places();
+    if (document.layout().recordSource == RecordSource::Code &&
         (places.kept() >= input.size() || (places.start && *places.start >= input.size())))
         Fail("the record was found outside the image");
 
     // Entries the input's last byte marks keep what was read; the others take a draw.
-    const TitleScreenRecord read = ReadTitleScreenRecord(*state.romImage, places);
+    const TitleScreenRecord read = document.Record();
     RandomGenerator generator;
     const TitleScreenRecord drawn = DrawnRecord(generator, places);
     const unsigned keep = size ? data[size - 1] : 0u;
-    TitleScreenRecord edited = read;
+    Choices edited;
     if (keep & 1u)
         edited[Entry::First()] = drawn[Entry::First()];
     for (int number = 1; number <= EditedRotationEntries; ++number) {
@@ -94,12 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     try {
-        // Every question is answered yes.
-        const std::optional<SavePlan> plan = PlanSave(state, edited);
-        if (!plan)
-            Fail("an open image had no save plan");
-        if (!CommitSave(state, *plan))
-            Fail("a file nobody changed was taken for changed");
+        FileStore store(document);
+        YesToAll yes;
+        if (!Save(document, edited, store, yes).written)
+            Fail("an open image was not saved");
     } catch (const RotalynError&) {
         if (input.size() >= places.end())
             Fail("a whole record failed to save");

@@ -5,6 +5,7 @@
 set -euo pipefail
 build_dir=$1
 source_dir=$2
+preview=${3:-OFF}
 app_id=example.tolvern.Rotalyn
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +50,19 @@ grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" \
     "$source_dir/resources/platform/linux/$app_id.metainfo.xml" ||
     { echo "AppStream names another release than the package"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "package does not depend on Qt"; exit 1; }
+# The preview's library, which the program loads by name: the package that holds the one
+# built with, at its version or a later one, as any release of its series will do.
+depends=$(dpkg-deb -f "$deb" Depends)
+if [[ $preview == ON ]]; then
+    library=$(readlink -f "$(dpkg -L libmgba-dev | grep '/libmgba\.so$')")
+    package=$(dpkg-query -S "$library" | cut -d: -f1)
+    upstream=$(dpkg-query -W -f='${Version}' "$package" | sed 's/^[0-9]*://; s/[+~-].*//')
+    [[ ", $depends," == *", $package (>= $upstream),"* ]] ||
+        { echo "package depends on \"$depends\", not on $package (>= $upstream)"; exit 1; }
+elif [[ $depends == *libmgba* ]]; then
+    echo "package without the preview depends on libmgba: $depends"
+    exit 1
+fi
 [[ $(dpkg-deb -f "$deb" Section) == utils ]]
 # Debian's own checks: any error or warning fails.
 if ! findings=$(lintian --fail-on error,warning "$deb" 2>&1); then
