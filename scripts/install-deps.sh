@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build (and, with --test, the test suite)
-# needs and the machine lacks. Asks apt only when something is missing.
+# Installs from Debian's packages whatever the build (and, with --test, the test suite;
+# with --web, the page in the browser alone) needs and the machine lacks. Asks apt only
+# when something is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils
-          libxdamage-dev libmgba-dev)
-if [[ "${1:-}" == "--test" ]]; then
-    packages+=(xauth binutils-mingw-w64-x86-64 python3-pefile desktop-file-utils appstream
-               dpkg-dev file clang libclang-rt-14-dev lintian man-db)
+desktop=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+         qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils
+         libxdamage-dev libmgba-dev)
+# The library as WebAssembly: Debian's emscripten brings its own clang and prebuilt
+# system libraries, so nothing is fetched while building.
+web=(cmake ninja-build emscripten)
+case "${1:-}" in
+    --web)
+        packages=("${web[@]}")
+        ;;
+    --test)
+        # The browser tests drive Debian's chromium.
+        packages=("${desktop[@]}" "${web[@]}" xauth binutils-mingw-w64-x86-64 python3-pefile
+                  desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev lintian
+                  man-db chromium)
+        ;;
+    *)
+        packages=("${desktop[@]}")
+        ;;
+esac
+# The page's server and its tests run on Node.js. A machine that has its own build of it,
+# with its npm, keeps it: Debian's nodejs package would replace it.
+if [[ "${1:-}" == --web || "${1:-}" == --test ]] && ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
 fi
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in the normal
-# build, then in a build with AddressSanitizer and UndefinedBehaviorSanitizer, which also
-# runs the fuzz corpus once.
+# build, then the page in a browser, then in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, which also runs the fuzz corpus once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -10,6 +10,13 @@ scripts/install-deps.sh --test
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+# The page in the browser: the library built as WebAssembly, then the page's tests in
+# Debian's chromium, which compare what the page saves with what the program just built
+# writes for the same choices.
+scripts/web.sh --build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+npm ci --prefix web/tests --no-audit --no-fund
+node --test web/tests/
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DROTALYN_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \

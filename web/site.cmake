@@ -1,0 +1,31 @@
+# Lays out the site: the page's own files, the library built as WebAssembly and the
+# program's pictures, then the service worker, which names every file to keep for use
+# offline and a cache version taken from their content, so that a changed site replaces
+# the cached one at the next visit.
+# Run as: cmake -DSOURCE_DIR=... -DLIBRARY_DIR=... -DPICTURES_DIR=... -DPICTURES=...
+#               -DVERSION=... -DSITE_DIR=... -P site.cmake
+
+file(REMOVE_RECURSE ${SITE_DIR})
+file(COPY ${SOURCE_DIR}/ DESTINATION ${SITE_DIR} PATTERN sw.js EXCLUDE)
+file(COPY ${LIBRARY_DIR}/rotalyn.js ${LIBRARY_DIR}/rotalyn.wasm DESTINATION ${SITE_DIR}/lib)
+foreach(picture IN LISTS PICTURES)
+    file(COPY ${PICTURES_DIR}/${picture} DESTINATION ${SITE_DIR}/pictures)
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+list(SORT files)
+set(fingerprint "${VERSION}")
+set(file_list "")
+foreach(file IN LISTS files)
+    file(SHA256 ${SITE_DIR}/${file} hash)
+    string(APPEND fingerprint " ${file} ${hash}")
+    # The page is asked for by its folder's address.
+    if(file STREQUAL "index.html")
+        set(file "./")
+    endif()
+    string(APPEND file_list "    '${file}',\n")
+endforeach()
+string(SHA256 SITE_VERSION "${fingerprint}")
+string(SUBSTRING ${SITE_VERSION} 0 16 SITE_VERSION)
+set(SITE_FILES "${file_list}")
+configure_file(${SOURCE_DIR}/sw.js ${SITE_DIR}/sw.js @ONLY)

@@ -1,0 +1,107 @@
+// Where an image comes from and where a save goes: a file the browser lets the page write
+// into (the File System Access API, in Chromium browsers), or a file only read, whose
+// edited image is handed over as a download. Nothing here leaves the machine.
+
+// A file the page may write back into, and its picker; a page shown in another site's frame
+// is kept from the picker.
+export const canWriteBack =
+    typeof window.showOpenFilePicker === 'function' && window.self === window.top;
+
+const ImageTypes = [
+    {
+        description: 'Gameboy ROMs',
+        accept: { 'application/octet-stream': ['.gb', '.gbc'] },
+    },
+];
+
+// Where an open image came from: its name, how to read it again, and, where the browser
+// gives one, the handle a save writes through.
+export class Source {
+    constructor(name, read, handle = null) {
+        this.name = name;
+        this.read = read;
+        this.handle = handle;
+    }
+
+    static fromFile(file) {
+        return new Source(file.name, () => readFile(file));
+    }
+
+    static fromHandle(handle) {
+        return new Source(handle.name, async () => readFile(await handle.getFile()), handle);
+    }
+
+    get writable() {
+        return this.handle !== null;
+    }
+}
+
+async function readFile(file) {
+    return new Uint8Array(await file.arrayBuffer());
+}
+
+// The file the user picks, as a Source; null where the picker was closed without one.
+export async function pickFile() {
+    try {
+        const [handle] = await window.showOpenFilePicker({ types: ImageTypes, multiple: false });
+        return Source.fromHandle(handle);
+    } catch (error) {
+        if (error.name === 'AbortError')
+            return null;
+        throw error;
+    }
+}
+
+// The one image file a drop carries, as a promised Source, or null. A handle must be asked
+// for while the drop event lasts.
+export function droppedSource(dataTransfer) {
+    if (!dataTransfer || dataTransfer.items.length !== 1 || dataTransfer.items[0].kind !== 'file')
+        return null;
+    const item = dataTransfer.items[0];
+    const file = item.getAsFile();
+    if (!file || !/\.gbc?$/i.test(file.name))
+        return null;
+    const handle =
+        canWriteBack && typeof item.getAsFileSystemHandle === 'function'
+            ? item.getAsFileSystemHandle().catch(() => null)
+            : Promise.resolve(null);
+    return handle.then((h) => (h && h.kind === 'file' ? Source.fromHandle(h) : Source.fromFile(file)));
+}
+
+// Whether a save may write into the source's file; asks the user where the browser wants
+// it asked.
+export async function mayWrite(handle) {
+    if (typeof handle.requestPermission !== 'function')
+        return true;
+    const options = { mode: 'readwrite' };
+    if ((await handle.queryPermission(options)) === 'granted')
+        return true;
+    return (await handle.requestPermission(options)) === 'granted';
+}
+
+// Replaces the file's content whole: the browser writes a new file and puts it in place
+// only when it is closed, so a failure leaves the file as it was.
+export async function writeInto(handle, bytes) {
+    const writable = await handle.createWritable();
+    try {
+        await writable.write(bytes);
+    } catch (error) {
+        await writable.abort();
+        throw error;
+    }
+    await writable.close();
+}
+
+// Hands bytes over as a download under this name.
+export function download(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    // The browser has taken the bytes once the click has been handled.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+}

@@ -1,0 +1,54 @@
+// Starts the page: the library, the editor over it, the page's elements over both; then
+// the service worker that keeps the site for use offline.
+
+import { Source } from './files.js';
+import { loadLibrary } from './library.js';
+import { PageTexts } from './pagetexts.js';
+import { Editor } from './state.js';
+import { View } from './view.js';
+
+function showAbout(texts) {
+    const dialog = document.getElementById('about-dialog');
+    document.getElementById('about-title').textContent = texts.aboutVersion;
+    document.getElementById('about-copyright').textContent = texts.copyright;
+    // Its lines are broken for the desktop's window; here they flow.
+    document.getElementById('about-text').textContent = texts.aboutText.replace(/\s*\n\s*/g, ' ');
+    const link = document.getElementById('about-link');
+    link.textContent = texts.homePageText;
+    link.href = texts.homePage;
+    document.getElementById('about').addEventListener('click', () => dialog.showModal());
+}
+
+// An installed page opens the .gb or .gbc file it was started with.
+function openLaunchedFiles(editor) {
+    if (!('launchQueue' in window))
+        return;
+    window.launchQueue.setConsumer((params) => {
+        if (params.files && params.files.length === 1)
+            editor.open(Source.fromHandle(params.files[0]));
+    });
+}
+
+async function start() {
+    let library;
+    try {
+        library = await loadLibrary();
+    } catch (error) {
+        document.getElementById('file-status').textContent = PageTexts.loadFailed;
+        throw error;
+    }
+    const view = new View(library.texts);
+    const editor = new Editor(library, view);
+    view.attach(editor);
+    showAbout(library.texts);
+    openLaunchedFiles(editor);
+    document.documentElement.dataset.ready = 'true';
+    performance.mark('rotalyn-usable');
+}
+
+// Kept for use offline once the page works, so that the worker's downloads do not slow the
+// first visit's start.
+start().then(() => {
+    if ('serviceWorker' in navigator)
+        navigator.serviceWorker.register('sw.js');
+});

@@ -1,0 +1,21 @@
+// What only the page says: where a save goes in a browser. Every other text comes from the
+// library, as the desktop program's do.
+
+const quoted = (name) => `"${name}"`;
+
+export const PageTexts = Object.freeze({
+    // As the desktop names its picture of the first species.
+    pictureOf: (entryName, speciesName) => `Picture of the ${entryName}: ${speciesName}`,
+    savesInto: (name) => `Save writes into ${name}.`,
+    savesAsDownload: (name) =>
+        `This browser does not let the page write into the file it opened: Save hands the ` +
+        `edited image over as a download named ${name}.`,
+    savedAsDownload: (name) =>
+        `Title screen data saved: your browser was handed the edited image as a download ` +
+        `named ${quoted(name)}. The file you opened is unchanged.`,
+    patchAsDownload: (name) =>
+        `Your browser was handed the choices as an IPS patch named ${quoted(name)}. The file ` +
+        `you opened is unchanged.`,
+    nothingToPatch: 'Nothing to change: the file already holds these choices, so no patch was made.',
+    loadFailed: 'The page could not start: this browser does not run its WebAssembly library.',
+});

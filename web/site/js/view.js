@@ -1,0 +1,255 @@
+// The page's elements: the sixteen lists, the buttons, the open file's status, the picture
+// of the first species, the boxes that ask and tell, and what a screen reader is told. It
+// shows the editor's state and turns the user's actions into its commands.
+
+import { canWriteBack, droppedSource, pickFile, Source } from './files.js';
+import { EntryCount } from './library.js';
+import { PageTexts } from './pagetexts.js';
+import { Status } from './state.js';
+
+// The title screen's four shades, white to black, as the desktop draws them.
+const Shades = [
+    [0xff, 0xff, 0xff],
+    [0xaa, 0xaa, 0xaa],
+    [0x55, 0x55, 0x55],
+    [0x00, 0x00, 0x00],
+];
+const PictureSide = 56;
+
+const $ = (id) => document.getElementById(id);
+
+export class View {
+    constructor(texts) {
+        this.texts = texts;
+        this.editor = null;
+        this.shownNames = null;
+        this.status = $('file-status');
+        this.details = $('file-details');
+        this.openInput = $('open');
+        this.picture = $('first-picture');
+        this.firstNote = $('first-note');
+        this.keptEntry = $('kept-entry');
+        this.saveNote = $('save-note');
+        this.randomiseButton = $('randomise');
+        this.saveButton = $('save');
+        this.patchButton = $('save-patch');
+        this.announcer = $('announcer');
+        this.message = $('message');
+        this.selects = this.buildEntries();
+        $('copyright').textContent = texts.copyright;
+        this.status.tabIndex = -1;
+    }
+
+    // The lists, named as the desktop names them: "1st Pokémon", "Rotation entry 1" to 15.
+    buildEntries() {
+        const selects = [];
+        for (let entry = 0; entry < EntryCount; ++entry) {
+            const name = this.texts.entryNames[entry];
+            const id = `entry-${entry}`;
+            const label = document.createElement('label');
+            label.htmlFor = id;
+            if (entry === 0) {
+                label.textContent = name;
+            } else {
+                // On screen the entry's number, its name's last word; the whole name is read.
+                const numberAt = name.lastIndexOf(' ') + 1;
+                const prefix = document.createElement('span');
+                prefix.className = 'visually-hidden';
+                prefix.textContent = name.slice(0, numberAt);
+                label.append(prefix, name.slice(numberAt));
+            }
+            const select = document.createElement('select');
+            select.id = id;
+            select.disabled = true;
+            select.addEventListener('change', () => this.editor.choose(entry, select.selectedIndex));
+            const box = entry === 0 ? $('first-entry') : document.createElement('div');
+            box.classList.add('entry');
+            box.append(label, select);
+            if (entry !== 0)
+                $('rotation-entries').append(box);
+            selects.push(select);
+        }
+        selects[0].setAttribute('aria-describedby', 'first-note');
+        return selects;
+    }
+
+    // Wires the page to the editor; the page is usable from here on.
+    attach(editor) {
+        this.editor = editor;
+        this.openInput.addEventListener('click', (event) => this.openClicked(event));
+        this.openInput.addEventListener('change', () => {
+            const file = this.openInput.files[0];
+            this.openInput.value = '';
+            if (file)
+                editor.open(Source.fromFile(file));
+        });
+        this.randomiseButton.addEventListener('click', () => editor.randomise());
+        this.saveButton.addEventListener('click', () => editor.save());
+        this.patchButton.addEventListener('click', () => editor.savePatch());
+        this.acceptDrops();
+        this.openInput.disabled = false;
+        this.render();
+    }
+
+    // Where the browser lets the page write into a file, it is picked through the browser's
+    // own picker of files to edit; elsewhere the input's.
+    openClicked(event) {
+        if (!canWriteBack || this.editor.busy)
+            return;
+        event.preventDefault();
+        pickFile().then(
+            (source) => source && this.editor.open(source),
+            (error) => this.tell('Rotalyn', String(error.message || error))
+        );
+    }
+
+    acceptDrops() {
+        const carriesFiles = (event) => event.dataTransfer && event.dataTransfer.types.includes('Files');
+        document.addEventListener('dragover', (event) => {
+            if (!carriesFiles(event))
+                return;
+            event.preventDefault();
+            event.dataTransfer.dropEffect = this.editor.busy ? 'none' : 'copy';
+            document.body.classList.add('dropping');
+        });
+        document.addEventListener('dragleave', (event) => {
+            if (!event.relatedTarget)
+                document.body.classList.remove('dropping');
+        });
+        document.addEventListener('drop', (event) => {
+            document.body.classList.remove('dropping');
+            if (!carriesFiles(event))
+                return;
+            // A file dropped anywhere on the page is opened, never shown by the browser.
+            event.preventDefault();
+            if (this.editor.busy || this.message.open)
+                return;
+            const source = droppedSource(event.dataTransfer);
+            if (source)
+                source.then((s) => this.editor.open(s));
+        });
+    }
+
+    // --- What the editor asks of the page.
+
+    changed() {
+        this.render();
+    }
+
+    announce(text) {
+        // A live region speaks a change: emptied first, so that the same words are said again.
+        this.announcer.textContent = '';
+        setTimeout(() => {
+            this.announcer.textContent = text;
+        }, 50);
+    }
+
+    tell(title, text) {
+        return this.showMessage(title, text, ['ok'], 'ok').then(() => undefined);
+    }
+
+    ask(title, text, defaultAnswer) {
+        return this.showMessage(title, text, ['yes', 'no'], defaultAnswer ? 'yes' : 'no').then(
+            (answer) => answer === 'yes'
+        );
+    }
+
+    showMessage(title, text, buttons, defaultButton) {
+        const dialog = this.message;
+        const returnFocus = document.activeElement;
+        $('message-title').textContent = title;
+        $('message-text').textContent = text;
+        for (const answer of ['yes', 'no', 'ok'])
+            $(`message-${answer}`).hidden = !buttons.includes(answer);
+        dialog.returnValue = '';
+        return new Promise((resolve) => {
+            dialog.addEventListener(
+                'close',
+                () => {
+                    if (returnFocus && document.contains(returnFocus) && !returnFocus.disabled)
+                        returnFocus.focus();
+                    // Escape answers No, or OK.
+                    resolve(dialog.returnValue || (buttons.includes('no') ? 'no' : 'ok'));
+                },
+                { once: true }
+            );
+            dialog.showModal();
+            $(`message-${defaultButton}`).focus();
+        });
+    }
+
+    // --- Showing the state.
+
+    render() {
+        const editor = this.editor;
+        const image = editor.image;
+        const open = editor.status === Status.Open;
+        const texts = this.texts;
+
+        this.status.textContent =
+            editor.status === Status.Open ? image.romName
+            : editor.status === Status.Refused ? texts.invalidRomPanel
+            : texts.noRomLoaded;
+        this.details.replaceChildren(
+            ...(open ? [image.fileName, ...image.details] : []).map((line) => {
+                const item = document.createElement('li');
+                item.textContent = line;
+                return item;
+            })
+        );
+
+        this.showNames(editor.names);
+        const focused = document.activeElement;
+        this.selects.forEach((select, entry) => {
+            select.disabled = !open || (entry === 0 && !image.firstKnown);
+            select.selectedIndex = editor.shown[entry];
+        });
+        $('first-entry').classList.toggle('disabled', this.selects[0].disabled);
+        for (const button of [this.randomiseButton, this.saveButton, this.patchButton])
+            button.disabled = !open;
+        // The focus never stays on a control that was disabled: it waits on the status.
+        if (focused && focused.disabled)
+            this.status.focus();
+
+        this.firstNote.textContent = open ? image.firstNote : '';
+        this.firstNote.hidden = !this.firstNote.textContent;
+        this.keptEntry.textContent = open ? image.keptEntry : '';
+        this.saveNote.textContent = open ? this.saveTarget() : '';
+        this.showPicture(open ? editor.shown[0] : -1);
+    }
+
+    saveTarget() {
+        const name = this.editor.source.name;
+        return this.editor.source.writable ? PageTexts.savesInto(name) : PageTexts.savesAsDownload(name);
+    }
+
+    // Every list offers the open image's names, in the desktop's order. Most images name
+    // their species alike: the lists are filled again only for other names.
+    showNames(names) {
+        if (this.shownNames && names.every((name, index) => name === this.shownNames[index]))
+            return;
+        this.shownNames = names;
+        for (const select of this.selects)
+            select.replaceChildren(...names.map((name) => new Option(name)));
+    }
+
+    showPicture(index) {
+        const picture = index >= 0 ? this.editor.image.picture(index) : null;
+        this.picture.hidden = !picture;
+        if (!picture) {
+            this.picture.removeAttribute('aria-label');
+            return;
+        }
+        const context = this.picture.getContext('2d');
+        const pixels = context.createImageData(PictureSide, PictureSide);
+        picture.forEach((shade, i) => {
+            pixels.data.set(Shades[shade & 3], i * 4);
+            pixels.data[i * 4 + 3] = 0xff;
+        });
+        context.putImageData(pixels, 0, 0);
+        this.picture.setAttribute(
+            'aria-label',
+            PageTexts.pictureOf(this.texts.entryNames[0], this.editor.names[index])
+        );
+    }
+}

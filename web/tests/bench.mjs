@@ -1,0 +1,154 @@
+// The page's weight and speed, measured in Debian's chromium on this machine, each beside
+// the desktop program's figure where there is one (from build/benchmarks/bench_rotalyn,
+// when it is built). Prints figures and ratios; it judges nothing.
+//
+//   node web/tests/bench.mjs [ROUNDS]
+
+import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { readdir, readFile } from 'node:fs/promises';
+import { dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { gzipSync } from 'node:zlib';
+
+import { makeImage } from './fixtures.mjs';
+import { openByKeyboard, openPage, siteDir, startHarness, writeFixture } from './harness.mjs';
+
+const rounds = Number(process.argv[2] || 15);
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const desktopBench = join(root, 'build/benchmarks/bench_rotalyn');
+const desktopProgram = join(root, 'build/app/rotalyn');
+const WeightTarget = 400 * 1024;
+
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const row = (name, value, floorName = '', floor = '', ratio = '') =>
+    console.log(`${name.padEnd(38)}${value.padStart(12)}   ${floorName.padEnd(34)}${floor.padStart(12)}${ratio}`);
+
+async function filesOf(folder) {
+    const files = [];
+    for (const entry of await readdir(folder, { withFileTypes: true, recursive: true })) {
+        if (entry.isFile())
+            files.push(join(entry.path ?? entry.parentPath, entry.name));
+    }
+    return files;
+}
+
+async function weight() {
+    const kinds = { HTML: ['.html'], CSS: ['.css'], JavaScript: ['.js', '.webmanifest'], WebAssembly: ['.wasm'], pictures: ['.png'] };
+    const totals = Object.fromEntries(Object.keys(kinds).map((kind) => [kind, { raw: 0, gzip: 0 }]));
+    for (const file of await filesOf(siteDir)) {
+        const kind = Object.keys(kinds).find((k) => kinds[k].includes(extname(file)));
+        const bytes = await readFile(file);
+        totals[kind].raw += bytes.length;
+        totals[kind].gzip += gzipSync(bytes, { level: 9 }).length;
+    }
+    console.log('site weight (build-web/site), before and after gzip:');
+    let raw = 0;
+    let gzip = 0;
+    for (const [kind, total] of Object.entries(totals)) {
+        row(`  ${kind}`, kib(total.raw), 'gzipped', kib(total.gzip));
+        if (kind !== 'pictures') {
+            raw += total.raw;
+            gzip += total.gzip;
+        }
+    }
+    let desktop = '';
+    let desktopSize = '';
+    if (existsSync(desktopProgram)) {
+        // The program alone, without its debugging symbols or the Qt libraries it needs.
+        const { stdout } = await promisify(execFile)('size', ['-A', desktopProgram]);
+        const loaded = stdout
+            .split('\n')
+            .filter((line) => /^\.(text|rodata|data|eh_frame|init_array|fini_array|data\.rel\.ro|dynsym|dynstr|rela\.dyn|rela\.plt)\b/.test(line))
+            .reduce((sum, line) => sum + Number(line.trim().split(/\s+/)[1]), 0);
+        desktop = 'desktop program, loaded sections';
+        desktopSize = kib(loaded);
+    }
+    row('HTML, CSS, JavaScript and WebAssembly', kib(raw), desktop, desktopSize,
+        `   target ${kib(WeightTarget)}: ${raw < WeightTarget ? 'ok' : 'MISSED'}`);
+    row('  the same, gzipped', kib(gzip));
+}
+
+// From navigation to the page's being usable (its library loaded, Open enabled).
+async function usable(harness) {
+    const first = [];
+    const again = [];
+    for (let round = 0; round < rounds; ++round) {
+        const { page, context } = await openPage(harness, { writeBack: false });
+        const mark = () => page.evaluate(() => performance.getEntriesByName('rotalyn-usable')[0].startTime);
+        first.push(await mark());
+        await page.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+            if (!navigator.serviceWorker.controller)
+                await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
+        });
+        await page.reload();
+        await page.locator('html[data-ready="true"]').waitFor();
+        again.push(await mark());
+        await context.close();
+    }
+    return { first: median(first), again: median(again) };
+}
+
+// From the pick of a 1 MiB image to the lists showing its record, and the part of it after
+// the browser has handed the file's bytes over.
+async function openOneMiB(harness) {
+    const path = await writeFixture(harness, 'one-mib.gb', makeImage({ size: 1 << 20 }));
+    const whole = [];
+    const afterRead = [];
+    const { page, context } = await openPage(harness, { writeBack: false });
+    for (let round = 0; round < rounds; ++round) {
+        await openByKeyboard(page, { path });
+        await page.waitForFunction((n) => performance.getEntriesByName('rotalyn-opened').length === n, round + 1);
+        const [opened, shown] = await page.evaluate(() =>
+            ['rotalyn-opened', 'rotalyn-shown'].map((name) => performance.getEntriesByName(name).at(-1).duration)
+        );
+        whole.push(opened);
+        afterRead.push(shown);
+    }
+    await context.close();
+    return { whole: median(whole), afterRead: median(afterRead) };
+}
+
+// A figure the desktop's benchmark prints, in milliseconds, or null where it is not built.
+async function desktopFigure(option, name) {
+    if (!existsSync(desktopBench))
+        return null;
+    const { stdout } = await promisify(execFile)(desktopBench, [option], {
+        env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+        maxBuffer: 1 << 20,
+    });
+    const line = stdout.split('\n').find((l) => l.startsWith(name));
+    const match = line && line.slice(name.length).match(/([\d.]+) ms/);
+    return match ? Number(match[1]) : null;
+}
+
+function compare(name, page, floorName, floor) {
+    const ms = (value) => `${value.toFixed(3)} ms`;
+    if (floor === null)
+        row(name, ms(page), `${floorName} (not built)`);
+    else
+        row(name, ms(page), floorName, ms(floor), `   ratio ${(page / floor).toFixed(2)}`);
+}
+
+await weight();
+const harness = await startHarness();
+try {
+    console.log(`\nin the browser (${(await harness.browser.version())}), ${rounds} rounds (medians):`);
+    const pageStart = await usable(harness);
+    const desktopStart = await desktopFigure('--startup-only', 'start-up to the main window shown');
+    compare('navigation to usable, first visit', pageStart.first, 'desktop: start to window shown', desktopStart);
+    compare('navigation to usable, from its cache', pageStart.again, 'desktop: start to window shown', desktopStart);
+    const pageOpen = await openOneMiB(harness);
+    const desktopOpen = await desktopFigure('--files-only', 'open and show, 1 MiB');
+    compare('open and show, 1 MiB', pageOpen.whole, 'desktop: open and show, 1 MiB', desktopOpen);
+    compare('  of it, once the bytes are read', pageOpen.afterRead, 'desktop: open and show, 1 MiB', desktopOpen);
+} finally {
+    await harness.close();
+}

@@ -1,0 +1,280 @@
+// What the page's tests share: the built site served on 127.0.0.1, Debian's chromium driven
+// by playwright-core, the desktop command line for the bytes a save must give, and a
+// folder of fixture files.
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
+import { promisify } from 'node:util';
+
+import { chromium } from 'playwright-core';
+
+import { serve } from '../serve.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const siteDir = process.env.ROTALYN_SITE || join(root, 'build-web/site');
+export const desktopProgram = process.env.ROTALYN_PROGRAM || join(root, 'build/app/rotalyn');
+const require = createRequire(import.meta.url);
+
+// The site, a browser and a scratch folder, for one test file.
+const launchOptions = {
+    executablePath: process.env.ROTALYN_CHROMIUM || '/usr/bin/chromium',
+    // Nothing of the browser's own reaches for the network, which this machine lacks.
+    args: ['--disable-quic', '--disable-background-networking', '--disable-component-update'],
+};
+
+export async function startHarness() {
+    const server = await serve(siteDir);
+    const browser = await chromium.launch(launchOptions);
+    const folder = await mkdtemp(join(tmpdir(), 'rotalyn-web-'));
+    const stopServer = async () => {
+        if (!server.listening)
+            return;
+        const closed = new Promise((done) => server.close(done));
+        server.closeAllConnections();
+        await closed;
+    };
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        browser,
+        folder,
+        stopServer,
+        async close() {
+            await browser.close();
+            await stopServer();
+            await rm(folder, { recursive: true, force: true });
+        },
+    };
+}
+
+// The harness of one test file, started before its first test and closed after its last.
+export function harnessOfThisFile() {
+    const harness = {};
+    before(async () => Object.assign(harness, await startHarness()));
+    after(() => harness.close());
+    return harness;
+}
+
+// A page of its own (its own storage and service worker), with the page's start awaited.
+// `writeBack: false` makes it a browser that cannot write into a file the user opened;
+// `colorScheme: 'dark'` one whose user asked for dark pages.
+export async function openPage(harness, { writeBack = true, viewport, colorScheme = 'light' } = {}) {
+    const context = await harness.browser.newContext({ acceptDownloads: true, viewport, colorScheme });
+    await context.addInitScript((writeBack) => {
+        if (!writeBack) {
+            delete window.showOpenFilePicker;
+            return;
+        }
+        // Headless, the browser's picker has no dialog to answer. A file of the origin's
+        // own file system has the same handle as a picked one: the picker gives the file
+        // the test named.
+        // A fault the test asks for: 'gone', a file deleted once picked; 'locked', one that
+        // takes no writing.
+        window.showOpenFilePicker = async () => {
+            const root = await navigator.storage.getDirectory();
+            const handle = await root.getFileHandle(window.nextPickedFile);
+            if (window.pickedFileFault === 'gone')
+                await root.removeEntry(handle.name);
+            if (window.pickedFileFault === 'locked') {
+                handle.createWritable = () =>
+                    Promise.reject(new DOMException('The file is locked.', 'NoModificationAllowedError'));
+            }
+            return [handle];
+        };
+    }, writeBack);
+    const page = await context.newPage();
+    // The browser hands file choosers to the test only once it is told to: told here, so
+    // that no key press can beat it.
+    page.on('filechooser', () => {});
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error));
+    await page.goto(harness.url);
+    await page.locator('html[data-ready="true"]').waitFor();
+    return { context, page, errors };
+}
+
+// The page in a browser with a profile of its own on disk, as a person's browser has: only
+// such a browser offers to install a page. Close the context when done.
+export async function openInProfile(harness) {
+    const profile = await mkdtemp(join(harness.folder, 'profile-'));
+    const context = await chromium.launchPersistentContext(profile, launchOptions);
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(harness.url);
+    await page.locator('html[data-ready="true"]').waitFor();
+    return { context, page };
+}
+
+// --- Files the page's browser writes into: the origin's own file system.
+
+export async function putPickedFile(page, name, bytes) {
+    await page.evaluate(
+        async ({ name, bytes }) => {
+            const root = await navigator.storage.getDirectory();
+            const handle = await root.getFileHandle(name, { create: true });
+            const writable = await handle.createWritable();
+            await writable.write(new Uint8Array(bytes));
+            await writable.close();
+            window.nextPickedFile = name;
+        },
+        { name, bytes: [...bytes] }
+    );
+}
+
+export async function readPickedFile(page, name) {
+    const bytes = await page.evaluate(async (name) => {
+        const root = await navigator.storage.getDirectory();
+        const file = await (await root.getFileHandle(name)).getFile();
+        return [...new Uint8Array(await file.arrayBuffer())];
+    }, name);
+    return Uint8Array.from(bytes);
+}
+
+// Another program's change: bytes written into the file at an offset.
+export async function changePickedFile(page, name, offset, bytes) {
+    await page.evaluate(
+        async ({ name, offset, bytes }) => {
+            const root = await navigator.storage.getDirectory();
+            const writable = await (await root.getFileHandle(name)).createWritable({
+                keepExistingData: true,
+            });
+            await writable.write({ type: 'write', position: offset, data: new Uint8Array(bytes) });
+            await writable.close();
+        },
+        { name, offset, bytes }
+    );
+}
+
+// --- The page as a user works it.
+
+// Opens a file through the Open control, by keyboard: the browser's picker where the page
+// writes back (answered by putPickedFile), else the file input's chooser.
+export async function openByKeyboard(page, { path, pickedName, fault = null }) {
+    const open = page.getByLabel('Open ROM...', { exact: true });
+    await open.focus();
+    if (pickedName) {
+        await page.evaluate(([name, fault]) => {
+            window.nextPickedFile = name;
+            window.pickedFileFault = fault;
+        }, [pickedName, fault]);
+        await page.keyboard.press('Enter');
+        return;
+    }
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+    await chooser.setFiles(path);
+}
+
+// A button pressed by keyboard, as a user without a pointer does.
+export async function pressButton(page, name) {
+    await page.getByRole('button', { name, exact: true }).focus();
+    await page.keyboard.press('Enter');
+}
+
+export function entryList(page, name) {
+    return page.getByRole('combobox', { name, exact: true });
+}
+
+export function rotationList(page, number) {
+    return entryList(page, `Rotation entry ${number}`);
+}
+
+// The box the page shows, by its title: a question offers Yes and No, anything else OK
+// alone. Answers it, and resolves to its text.
+export async function answerDialog(page, title, button) {
+    const dialog = page.getByRole('dialog', { name: title, exact: true });
+    await dialog.waitFor();
+    const text = await dialog.locator('#message-text').textContent();
+    const offered = [];
+    for (const shown of await dialog.getByRole('button').all())
+        offered.push(await shown.textContent());
+    assert.deepEqual(offered, button === 'OK' ? ['OK'] : ['Yes', 'No']);
+    await dialog.getByRole('button', { name: button, exact: true }).click();
+    await dialog.waitFor({ state: 'hidden' });
+    return text;
+}
+
+export async function downloadOf(page, action) {
+    const [download] = await Promise.all([page.waitForEvent('download'), action()]);
+    const path = await download.path();
+    return { name: download.suggestedFilename(), bytes: new Uint8Array(await readFile(path)) };
+}
+
+// That the live region tells a screen reader this text: the page empties the region and
+// fills it again a moment later, so its text is looked at for up to two seconds.
+export async function assertAnnounced(page, expected) {
+    const region = page.locator('[aria-live="polite"]');
+    let text = await region.textContent();
+    for (let waited = 0; text !== expected && waited < 2000; waited += 50) {
+        await page.waitForTimeout(50);
+        text = await region.textContent();
+    }
+    assert.equal(text, expected);
+}
+
+// The shown species of every list, first then rotation entries 1 to 15.
+export async function shownSpecies(page) {
+    const names = [];
+    for (let entry = 0; entry < 16; ++entry) {
+        const list = entry === 0 ? entryList(page, '1st Pokémon') : rotationList(page, entry);
+        names.push(await list.evaluate((select) => (select.selectedIndex < 0 ? null : select.value)));
+    }
+    return names;
+}
+
+// Runs axe-core in the page; resolves to its violations.
+export async function accessibilityViolations(page) {
+    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    const results = await page.evaluate(() => window.axe.run(document));
+    return results.violations.map(
+        (v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`
+    );
+}
+
+// --- The desktop command line, for the bytes the same choices give there.
+
+const run = promisify(execFile);
+
+// The image as the desktop program leaves it after `args` (such as --set first=mew or
+// --randomise), run on a copy of `bytes`.
+export async function desktopResult(harness, bytes, args) {
+    const file = join(harness.folder, `desktop-${Math.random().toString(36).slice(2)}.gb`);
+    await writeFile(file, bytes);
+    await run(desktopProgram, [...args, file], { env: desktopEnvironment() });
+    const result = new Uint8Array(await readFile(file));
+    await rm(file);
+    return result;
+}
+
+// The IPS patch the desktop program writes for `args` on `bytes`.
+export async function desktopPatch(harness, bytes, args) {
+    const file = join(harness.folder, `desktop-${Math.random().toString(36).slice(2)}.gb`);
+    await writeFile(file, bytes);
+    const { stdout } = await run(desktopProgram, [...args, '--patch', '-', file], {
+        env: desktopEnvironment(),
+        encoding: 'buffer',
+    });
+    await rm(file);
+    return new Uint8Array(stdout);
+}
+
+export async function desktopOutput(args) {
+    const { stdout } = await run(desktopProgram, args, { env: desktopEnvironment() });
+    return stdout;
+}
+
+function desktopEnvironment() {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    return env;
+}
+
+export async function writeFixture(harness, name, bytes) {
+    const path = join(harness.folder, name);
+    await writeFile(path, bytes);
+    return path;
+}
