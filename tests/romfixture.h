@@ -15,6 +15,7 @@
 #include "core/document.h"
 #include "core/frontpicture.h"
 #include "tests/bytesfixture.h"
+#include "tests/cartridgefixture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -111,12 +112,8 @@ struct RomFixture {
             for (qsizetype i = 0; i < code.size(); ++i)
                 put(offset + std::int32_t(i), std::uint8_t(code[i]));
         }
-        if (size > 0x14D) {
-            std::uint8_t x = 0;
-            for (int i = 0x134; i < 0x14D; ++i)
-                x = std::uint8_t(x - std::uint8_t(data[i]) - 1);
-            data[0x14D] = static_cast<char>(headerChecksum ? x : x + 1);
-        }
+        if (size > HeaderChecksumAt)
+            WriteHeaderChecksum(data, headerChecksum);
         return data;
     }
 
