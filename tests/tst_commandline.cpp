@@ -87,14 +87,6 @@ RomFixture Lettered(char version)
     return rom;
 }
 
-// A real cartridge's header, with none of the title screen's code.
-RomFixture WithChecksum()
-{
-    RomFixture rom;
-    rom.headerChecksum = true;
-    return rom;
-}
-
 // A second name for a file, as each system makes one.
 bool HardLink(const QString& existing, const QString& name)
 {
@@ -267,19 +259,13 @@ void TestCommandLine::show_data()
                           "rotation-at: 0x4588\nfirst: 0xFF\n1: 0x00\n") +
                entries.section(QLatin1Char('\n'), 2) + QStringLiteral("16: 0x1F (kept)\n")
         << 21;
-    RomFixture moved = red;
-    moved.headerChecksum = true;
-    moved.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)}};
     QTest::newRow("moved, no first species")
-        << moved
+        << RomFixture(red).withTitleCode(0x44A0, 0x4590)
         << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: "
                           "unknown\nrotation-at: 0x4590\nfirst: unknown\n")
         << 21;
-    RomFixture option = moved;
-    option.planted = {{0x4496, RomFixture::PickRoutine(0x4588)},
-                      {0x4394, RomFixture::FirstSpeciesChoice(0xB0, 0x15)}};
     QTest::newRow("the first species picked by an option")
-        << option
+        << RomFixture(red).withTitleCode().withOptionChoice(0xB0, 0x15)
         << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: 0x4395\n"
                           "first-option-at: 0x4399\nrotation-at: 0x4588\nfirst: Charmander\n"
                           "first-option: Mew\n1: Charmander\n")
@@ -686,8 +672,8 @@ void TestCommandLine::failuresNameTheirCause()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     write(QStringLiteral("short"), Sized(0x100));
     write(QStringLiteral("other"), Lettered('X'));
-    write(QStringLiteral("cartridge"), WithChecksum());
-    RomFixture cut = WithChecksum();
+    write(QStringLiteral("cartridge"), RomFixture::Cartridge());
+    RomFixture cut = RomFixture::Cartridge();
     cut.size = 0x1000;
     write(QStringLiteral("cut"), cut);
     QFile big(m_dir->filePath(QStringLiteral("big")));
@@ -846,10 +832,9 @@ void TestCommandLine::listSpecies()
 
 void TestCommandLine::namesOfTheImage()
 {
-    RomFixture rom;
     NameTable table = NameTable::MadeUp();
     table.names[0] = QStringLiteral("MEW"); // Bulbasaur, by the usual names' Mew
-    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, table.bytes()}};
+    const RomFixture rom = RomFixture().withNameTable(table);
     const QString file = write(QStringLiteral("a.gb"), rom);
 
     const Run show = Rotalyn({QStringLiteral("--show"), file});
@@ -1112,9 +1097,7 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
 
 void TestCommandLine::optionChoiceIsSetInBothLoads()
 {
-    RomFixture rom = WithChecksum();
-    rom.planted = {{0x4496, RomFixture::PickRoutine(0x4588)},
-                   {0x4394, RomFixture::FirstSpeciesChoice(0xB0, 0x15)}};
+    const RomFixture rom = RomFixture().withTitleCode().withOptionChoice(0xB0, 0x15);
     QByteArray expected = rom.bytes();
     expected[0x4395] = char(0x54);
     expected[0x4399] = char(0x54);

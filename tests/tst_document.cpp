@@ -68,17 +68,6 @@ void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
         qFatal("cannot change the file");
 }
 
-// An image whose code picks its first species by one of the game's options: the default
-// load at 0x4395, the option's at 0x4399.
-RomFixture WithOptionChoice(std::uint8_t byDefault, std::uint8_t withOption)
-{
-    RomFixture rom;
-    rom.headerChecksum = true;
-    rom.planted.emplace_back(0x4496, RomFixture::PickRoutine(0x4588));
-    rom.planted.emplace_back(0x4394, RomFixture::FirstSpeciesChoice(byDefault, withOption));
-    return rom;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(RomFixture)
@@ -223,7 +212,7 @@ void TestDocument::choiceOfWhatTheFileHoldsIsStillWritten()
 {
     // Charmander by default, Charizard with the option on: the user picks Charmander, which
     // the list already showed, and the option's load takes it too.
-    open(WithOptionChoice(0xB0, 0xB4));
+    open(RomFixture().withTitleCode().withOptionChoice(0xB0, 0xB4));
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Charmander));
     Choices chosen;
     chosen[Entry::First()] = Charmander;
@@ -346,7 +335,7 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
 {
     QFETCH(int, changedOutside);
     // Charmander by default, Mew with the option on.
-    open(WithOptionChoice(0xB0, MewByte));
+    open(RomFixture().withTitleCode().withOptionChoice(0xB0, MewByte));
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Charmander));
     if (changedOutside)
         Overwrite(m_file, changedOutside, SpeciesByteOf(Bulbasaur));
@@ -372,7 +361,7 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
 void TestDocument::saveAndPreviewApplyTheSameChoices()
 {
     // What the preview runs, what a patch carries and what a save writes are one content.
-    open(WithOptionChoice(0xB0, 0xB4));
+    open(RomFixture().withTitleCode().withOptionChoice(0xB0, 0xB4));
     Choices chosen;
     chosen[Entry::First()] = Charmander;
     chosen[Entry::Rotation(7)] = Magikarp;
@@ -396,10 +385,8 @@ void TestDocument::changedFileThatCannotTakeTheRecordIsRefused_data()
     RomFixture cut;
     cut.size = int(UsualRecordPlaces().end() - 1);
     QTest::newRow("too short for the record") << cut << QStringLiteral("is no longer a Pokémon");
-    RomFixture moved;
-    moved.headerChecksum = true;
-    moved.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)}};
-    QTest::newRow("the record moved") << moved << QStringLiteral("is no longer where it was");
+    QTest::newRow("the record moved") << RomFixture().withTitleCode(0x44A0, 0x4590)
+                                      << QStringLiteral("is no longer where it was");
 }
 
 void TestDocument::changedFileThatCannotTakeTheRecordIsRefused()

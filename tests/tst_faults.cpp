@@ -378,10 +378,8 @@ void TestFaults::changedFileWhoseRecordMovedIsRefused()
     open(file);
     Pick(rotation(1), 150);
     // Rebuilt from changed code: the record now stands elsewhere.
-    RomFixture rebuilt;
-    rebuilt.headerChecksum = true;
-    rebuilt.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)},
-                       {0x43A0, RomFixture::FirstSpeciesLoad(0xB0)}};
+    const RomFixture rebuilt =
+        RomFixture().withTitleCode(0x44A0, 0x4590).withFirstSpeciesLoad(0x43A0, 0xB0);
     QVERIFY(rebuilt.writeTo(file));
 
     save();
@@ -528,16 +526,14 @@ void TestFaults::changeWhileABoxIsOpenIsKept()
 
 void TestFaults::mergeShowsTheNamesTheFileNowHolds()
 {
-    RomFixture rom;
-    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, NameTable().bytes()}};
+    const RomFixture rom = RomFixture().withNameTable(NameTable());
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
     Pick(rotation(2), 150);
 
     // Another program gives the image names of its own.
-    RomFixture renamed = rom;
-    renamed.planted.back().second = NameTable::MadeUp().bytes();
+    const RomFixture renamed = RomFixture(rom).withNameTable(NameTable::MadeUp());
     QVERIFY(renamed.writeTo(file));
     m_dialogs->answers << QMessageBox::Yes;
     save();
