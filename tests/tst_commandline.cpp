@@ -13,6 +13,7 @@
 #include "core/randomdraw.h"
 #include "core/texts.h"
 #include "files/qttext.h"
+#include "preview/titlescreenrun.h"
 #include "tests/gbprogram.h"
 #include "tests/namefixture.h"
 #include "tests/romfixture.h"
@@ -957,7 +958,8 @@ void TestCommandLine::manualExampleIsARealRun()
 
 void TestCommandLine::previewWritesTheTitleScreen()
 {
-#ifdef ROTALYN_HAS_PREVIEW
+    if (!Preview::InThisBuild())
+        QSKIP("built without the title-screen preview");
     const QString image = m_dir->filePath(QStringLiteral("test.gb"));
     QFile file(image);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(GameBoyProgram().bytes()) > 0);
@@ -1021,14 +1023,13 @@ void TestCommandLine::previewWritesTheTitleScreen()
     QCOMPARE(run.err, QStringLiteral("rotalyn: The file has 4096 bytes, too few to hold its first "
                                      "species at 0x4399, so its title screen cannot be found.\n"));
     QVERIFY(!QFileInfo::exists(none));
-#else
-    QSKIP("built without the title-screen preview");
-#endif
 }
 
 void TestCommandLine::writesAreJudgedBeforeTheFirst()
 {
-#if defined(ROTALYN_HAS_PREVIEW) && defined(Q_OS_UNIX)
+#ifdef Q_OS_UNIX
+    if (!Preview::InThisBuild())
+        QSKIP("built without the title-screen preview");
     GameBoyProgram program;
     program.size = 0x100000;
     const QByteArray bytes = program.bytes();
@@ -1091,7 +1092,7 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
              qPrintable(run.err));
     QCOMPARE(ReadWholeFile(image), bytes);
 #else
-    QSKIP("the preview and POSIX processes");
+    QSKIP("needs POSIX processes");
 #endif
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/texts.h"
 #include "files/qttext.h"
+#include "preview/titlescreenrun.h"
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
 #include "tests/pick.h"
@@ -260,10 +261,9 @@ void TestMainWindow::menus()
     QCOMPARE(help->title(), QStringLiteral("&Help"));
     QList<QAction*> fileEntries{action("mnuOpen"), action("mnuSave"), action("mnuBreak"),
                                 action("mnuQuit")};
-#ifdef ROTALYN_HAS_PREVIEW
-    // The preview stands with the commands on the open file.
-    fileEntries.insert(2, action("mnuPreview"));
-#endif
+    // The preview stands with the commands on the open file, in a build that has one.
+    if (Preview::InThisBuild())
+        fileEntries.insert(2, action("mnuPreview"));
     QCOMPARE(file->actions(), fileEntries);
     QCOMPARE(help->actions(), QList<QAction*>{action("mnuAbout")});
     QVERIFY(!action("mnuBreak")->isSeparator());
