@@ -11,6 +11,7 @@
 #include <QByteArray>
 
 #include "core/picturelayout.h"
+#include "tests/cartridgefixture.h"
 
 using Code = std::vector<std::uint8_t>;
 
@@ -97,10 +98,7 @@ struct CodeImage {
     // The header checksum a real cartridge carries, or one that is off by one.
     CodeImage& withHeaderChecksum(bool right)
     {
-        std::uint8_t x = 0;
-        for (qsizetype i = 0x134; i < 0x14D; ++i)
-            x = std::uint8_t(x - std::uint8_t(bytes[i]) - 1);
-        bytes[0x14D] = char(right ? x : x + 1);
+        WriteHeaderChecksum(bytes, right);
         return *this;
     }
 

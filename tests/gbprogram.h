@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include "tests/cartridgefixture.h"
+
 // A small Game Boy program of the project's own that an emulator runs as it would the game:
 // it holds the title screen's two code forms where the retail games have them, shows its
 // first species by the form's own store into the title species variable, and draws the
@@ -59,10 +61,7 @@ struct GameBoyProgram {
         image[0x13C] = version;
         image[0x143] = char(colorFlag);
         image[0x14A] = 0x01; // sold abroad
-        std::uint8_t x = 0;
-        for (int i = 0x134; i < 0x14D; ++i)
-            x = std::uint8_t(x - std::uint8_t(image[i]) - 1);
-        image[0x14D] = char(x);
+        WriteHeaderChecksum(image);
 
         at = 0x150;
         code({0xF3, 0x31, 0xFE, 0xFF}); // di / ld sp, $FFFE

@@ -15,6 +15,8 @@
 #include "core/document.h"
 #include "core/frontpicture.h"
 #include "tests/bytesfixture.h"
+#include "tests/cartridgefixture.h"
+#include "tests/namefixture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -111,12 +113,8 @@ struct RomFixture {
             for (qsizetype i = 0; i < code.size(); ++i)
                 put(offset + std::int32_t(i), std::uint8_t(code[i]));
         }
-        if (size > 0x14D) {
-            std::uint8_t x = 0;
-            for (int i = 0x134; i < 0x14D; ++i)
-                x = std::uint8_t(x - std::uint8_t(data[i]) - 1);
-            data[0x14D] = static_cast<char>(headerChecksum ? x : x + 1);
-        }
+        if (size > HeaderChecksumAt)
+            WriteHeaderChecksum(data, headerChecksum);
         return data;
     }
 
@@ -124,6 +122,68 @@ struct RomFixture {
     {
         start = value;
         rotation.fill(value);
+        return *this;
+    }
+
+    // Where the retail games hold the title screen's code: the pick of the next species, and
+    // the place of a choice by an option that ends in their load of the first species.
+    static constexpr std::int32_t UsualPickAt = 0x4496;
+    static constexpr std::int32_t UsualChoiceAt = StartSpeciesOffset - 5;
+
+    // An image with a cartridge's right header checksum: the program trusts only the code
+    // it finds in it, not the usual places.
+    static RomFixture Cartridge(std::int32_t size = 0x8000)
+    {
+        RomFixture rom;
+        rom.size = size;
+        rom.headerChecksum = true;
+        return rom;
+    }
+    // The title screen's pick of its next species at pickAt, reading the rotation list at
+    // table (a bank address): the code a cartridge holds, which says where the record is.
+    RomFixture& withTitleCode(std::int32_t pickAt = UsualPickAt,
+                              std::uint16_t table = RotationListOffset)
+    {
+        headerChecksum = true;
+        planted.emplace_back(pickAt, PickRoutine(table));
+        return *this;
+    }
+    RomFixture& withFirstSpeciesLoad(std::int32_t at, std::uint8_t species,
+                                     std::uint16_t variable = 0xCD3D, std::uint16_t loader = 0x4524)
+    {
+        planted.emplace_back(at, FirstSpeciesLoad(species, variable, loader));
+        return *this;
+    }
+    // The first species picked by one of the game's options: byDefault at at + 1, withOption
+    // at at + 5.
+    RomFixture& withOptionChoice(std::uint8_t byDefault, std::uint8_t withOption,
+                                 std::int32_t at = UsualChoiceAt)
+    {
+        planted.emplace_back(at, FirstSpeciesChoice(byDefault, withOption));
+        return *this;
+    }
+    // The rotation list at the file offset where moved code reads it: 15 entries and the
+    // 16th, which is kept.
+    RomFixture& withRotationListAt(std::int32_t at,
+                                   const std::array<std::uint8_t, EditedRotationEntries>& entries,
+                                   std::uint8_t keptEntry)
+    {
+        QByteArray list;
+        for (std::uint8_t byte : entries)
+            list.append(char(byte));
+        list.append(char(keptEntry));
+        planted.emplace_back(at, list);
+        return *this;
+    }
+
+    // The routine that reads the species' names, in the home bank.
+    static constexpr std::int32_t NameRoutineAt = 0x3A00;
+    // Names of the image's own: the routine reading a table at address in bank 1, and the
+    // table there. A later table is laid over an earlier one.
+    RomFixture& withNameTable(const NameTable& table, std::uint16_t address = 0x6000)
+    {
+        planted.emplace_back(NameRoutineAt, NameRoutine(1, address));
+        planted.emplace_back(address, table.bytes());
         return *this;
     }
 

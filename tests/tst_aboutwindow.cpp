@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "tests/dialogrecorder.h"
+#include "tests/mainwindowfixture.h"
 #include "ui/aboutwindow.h"
 #include "ui/application.h"
 #include "ui/browser.h"
@@ -27,7 +28,7 @@ void CaptureMessages(QtMsgType, const QMessageLogContext&, const QString& messag
 
 } // namespace
 
-class TestAboutWindow : public QObject
+class TestAboutWindow : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
@@ -61,7 +62,7 @@ private:
     }
 
     QByteArray m_path;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TfrmAbout> m_about;
 };
 
@@ -73,7 +74,7 @@ void TestAboutWindow::initTestCase()
 
 void TestAboutWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_folder = std::make_unique<QTemporaryDir>();
     m_about = std::make_unique<TfrmAbout>();
     g_logged.clear();
 }
@@ -81,14 +82,16 @@ void TestAboutWindow::init()
 void TestAboutWindow::cleanup()
 {
     qputenv("PATH", m_path);
+    // The main window goes before the About window it shows.
+    tearDownWindow();
     m_about.reset();
-    m_dir.reset();
+    m_folder.reset();
 }
 
 QString TestAboutWindow::makeOpener(const QString& folder, const QString& tag) const
 {
     QDir().mkpath(folder);
-    const QString log = m_dir->filePath(QStringLiteral("opened.txt"));
+    const QString log = m_folder->filePath(QStringLiteral("opened.txt"));
 #if defined(Q_OS_WIN)
     const QString name = QStringLiteral("rundll32.bat");
 #elif defined(Q_OS_MACOS)
@@ -252,11 +255,10 @@ void TestAboutWindow::logoHasNoSquare()
 
 void TestAboutWindow::okHidesAndHelpAboutShowsTheSameWindow()
 {
-    Document document;
-    TfrmMain main(document);
-    main.SetAboutWindow(m_about.get());
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    setUpWindow();
+    if (QTest::currentTestFailed())
+        return;
+    m_main->SetAboutWindow(m_about.get());
 
     int shown = 0;
     auto answer = [&](bool escapeFirst) {
@@ -274,7 +276,7 @@ void TestAboutWindow::okHidesAndHelpAboutShowsTheSameWindow()
                               Qt::LeftButton);
         });
     };
-    auto* about = main.findChild<QAction*>(QStringLiteral("mnuAbout"));
+    QAction* about = action("mnuAbout");
     answer(false);
     about->trigger();
     QVERIFY(!m_about->isVisible());
@@ -291,8 +293,8 @@ void TestAboutWindow::clickStartsTheOpenerEachTimeAfterItsOwnLookup()
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in opener is a shell script");
 #endif
-    const QString first = m_dir->filePath(QStringLiteral("first"));
-    const QString second = m_dir->filePath(QStringLiteral("second"));
+    const QString first = m_folder->filePath(QStringLiteral("first"));
+    const QString second = m_folder->filePath(QStringLiteral("second"));
     const QString log = makeOpener(first, QStringLiteral("one"));
     makeOpener(second, QStringLiteral("two"));
     qputenv("PATH", QFile::encodeName(first));
@@ -329,7 +331,7 @@ void TestAboutWindow::noBrowserRaisesTheStartErrorAndKeepsTheWindow()
 
 #ifdef Q_OS_UNIX
     // A later click starts over with a lookup of its own.
-    const QString folder = m_dir->filePath(QStringLiteral("bin"));
+    const QString folder = m_folder->filePath(QStringLiteral("bin"));
     const QString log = makeOpener(folder, QStringLiteral("again"));
     qputenv("PATH", QFile::encodeName(folder));
     QTest::ignoreMessage(QtInfoMsg,

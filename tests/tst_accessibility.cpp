@@ -400,7 +400,7 @@ void TestAccessibility::namesAreTheImagesOwn()
     RomFixture rom;
     rom.size = 0x40000;
     rom.pictures.push_back({0, 0x55, EncodePicture(PicturePlanes::Random(5, 5, 1), false, false)});
-    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, NameTable::MadeUp().bytes()}};
+    rom.withNameTable(NameTable::MadeUp());
     open(rom);
     QCOMPARE(shows.messages,
              QStringList{QStringLiteral("Pokémon Red opened from red.gb: Zobul0 first.")});
@@ -418,7 +418,7 @@ void TestAccessibility::namesAreTheImagesOwn()
              QStringLiteral("Drawn: Zobla8 first, and fifteen species for the rotation list."));
 
     // The English game's names are the program's own, and nothing is said of them.
-    rom.planted.back().second = NameTable().bytes();
+    rom.withNameTable(NameTable());
     open(rom);
     QCOMPARE(shows.messages.constLast(),
              QStringLiteral("Pokémon Red opened from red.gb: Bulbasaur first."));

@@ -13,6 +13,7 @@
 #include "core/randomdraw.h"
 #include "core/texts.h"
 #include "files/qttext.h"
+#include "preview/titlescreenrun.h"
 #include "tests/gbprogram.h"
 #include "tests/namefixture.h"
 #include "tests/romfixture.h"
@@ -84,14 +85,6 @@ RomFixture Lettered(char version)
 {
     RomFixture rom;
     rom.version = version;
-    return rom;
-}
-
-// A real cartridge's header, with none of the title screen's code.
-RomFixture WithChecksum()
-{
-    RomFixture rom;
-    rom.headerChecksum = true;
     return rom;
 }
 
@@ -271,19 +264,13 @@ void TestCommandLine::show_data()
                           "rotation-at: 0x4588\nfirst: 0xFF\n1: 0x00\n") +
                entries.section(QLatin1Char('\n'), 2) + QStringLiteral("16: 0x1F (kept)\n")
         << 21;
-    RomFixture moved = red;
-    moved.headerChecksum = true;
-    moved.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)}};
     QTest::newRow("moved, no first species")
-        << moved
+        << RomFixture(red).withTitleCode(0x44A0, 0x4590)
         << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: "
                           "unknown\nrotation-at: 0x4590\nfirst: unknown\n")
         << 21;
-    RomFixture option = moved;
-    option.planted = {{0x4496, RomFixture::PickRoutine(0x4588)},
-                      {0x4394, RomFixture::FirstSpeciesChoice(0xB0, 0x15)}};
     QTest::newRow("the first species picked by an option")
-        << option
+        << RomFixture(red).withTitleCode().withOptionChoice(0xB0, 0x15)
         << QStringLiteral("game: Pokémon Red\nlayout: code\nfirst-at: 0x4395\n"
                           "first-option-at: 0x4399\nrotation-at: 0x4588\nfirst: Charmander\n"
                           "first-option: Mew\n1: Charmander\n")
@@ -770,8 +757,8 @@ void TestCommandLine::failuresNameTheirCause()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     write(QStringLiteral("short"), Sized(0x100));
     write(QStringLiteral("other"), Lettered('X'));
-    write(QStringLiteral("cartridge"), WithChecksum());
-    RomFixture cut = WithChecksum();
+    write(QStringLiteral("cartridge"), RomFixture::Cartridge());
+    RomFixture cut = RomFixture::Cartridge();
     cut.size = 0x1000;
     write(QStringLiteral("cut"), cut);
     QFile big(m_dir->filePath(QStringLiteral("big")));
@@ -938,10 +925,9 @@ void TestCommandLine::listSpecies()
 
 void TestCommandLine::namesOfTheImage()
 {
-    RomFixture rom;
     NameTable table = NameTable::MadeUp();
     table.names[0] = QStringLiteral("MEW"); // Bulbasaur, by the usual names' Mew
-    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, table.bytes()}};
+    const RomFixture rom = RomFixture().withNameTable(table);
     const QString file = write(QStringLiteral("a.gb"), rom);
 
     const Run show = Rotalyn({QStringLiteral("--show"), file});
@@ -1064,7 +1050,8 @@ void TestCommandLine::manualExampleIsARealRun()
 
 void TestCommandLine::previewWritesTheTitleScreen()
 {
-#ifdef ROTALYN_HAS_PREVIEW
+    if (!Preview::InThisBuild())
+        QSKIP("built without the title-screen preview");
     const QString image = m_dir->filePath(QStringLiteral("test.gb"));
     QFile file(image);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(GameBoyProgram().bytes()) > 0);
@@ -1128,14 +1115,13 @@ void TestCommandLine::previewWritesTheTitleScreen()
     QCOMPARE(run.err, QStringLiteral("rotalyn: The file has 4096 bytes, too few to hold its first "
                                      "species at 0x4399, so its title screen cannot be found.\n"));
     QVERIFY(!QFileInfo::exists(none));
-#else
-    QSKIP("built without the title-screen preview");
-#endif
 }
 
 void TestCommandLine::writesAreJudgedBeforeTheFirst()
 {
-#if defined(ROTALYN_HAS_PREVIEW) && defined(Q_OS_UNIX)
+#ifdef Q_OS_UNIX
+    if (!Preview::InThisBuild())
+        QSKIP("built without the title-screen preview");
     GameBoyProgram program;
     program.size = 0x100000;
     const QByteArray bytes = program.bytes();
@@ -1198,15 +1184,13 @@ void TestCommandLine::writesAreJudgedBeforeTheFirst()
              qPrintable(run.err));
     QCOMPARE(ReadWholeFile(image), bytes);
 #else
-    QSKIP("the preview and POSIX processes");
+    QSKIP("needs POSIX processes");
 #endif
 }
 
 void TestCommandLine::optionChoiceIsSetInBothLoads()
 {
-    RomFixture rom = WithChecksum();
-    rom.planted = {{0x4496, RomFixture::PickRoutine(0x4588)},
-                   {0x4394, RomFixture::FirstSpeciesChoice(0xB0, 0x15)}};
+    const RomFixture rom = RomFixture().withTitleCode().withOptionChoice(0xB0, 0x15);
     QByteArray expected = rom.bytes();
     expected[0x4395] = char(0x54);
     expected[0x4399] = char(0x54);

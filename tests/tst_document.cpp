@@ -17,6 +17,7 @@
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
+#include "tests/namefixture.h"
 #include "tests/romfixture.h"
 
 namespace
@@ -68,17 +69,6 @@ void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
         qFatal("cannot change the file");
 }
 
-// An image whose code picks its first species by one of the game's options: the default
-// load at 0x4395, the option's at 0x4399.
-RomFixture WithOptionChoice(std::uint8_t byDefault, std::uint8_t withOption)
-{
-    RomFixture rom;
-    rom.headerChecksum = true;
-    rom.planted.emplace_back(0x4496, RomFixture::PickRoutine(0x4588));
-    rom.planted.emplace_back(0x4394, RomFixture::FirstSpeciesChoice(byDefault, withOption));
-    return rom;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(RomFixture)
@@ -96,6 +86,7 @@ private Q_SLOTS:
     void onlyChosenEntriesAreWritten();
     void noChoiceWritesNothingNew();
     void choiceOfWhatTheFileHoldsIsStillWritten();
+    void mergeKeepsTheOtherProgramsChanges_data();
     void mergeKeepsTheOtherProgramsChanges();
     void conflicts_data();
     void conflicts();
@@ -106,6 +97,8 @@ private Q_SLOTS:
     void saveAndPreviewApplyTheSameChoices();
     void changedFileThatCannotTakeTheRecordIsRefused_data();
     void changedFileThatCannotTakeTheRecordIsRefused();
+    void imageTooShortForTheRecordIsNotSaved_data();
+    void imageTooShortForTheRecordIsNotSaved();
     void fileThatCannotBeReadIsNotWrittenOver();
     void fileNobodyMayReadIsNotWrittenOver();
     void missingFileIsMadeAgain();
@@ -113,6 +106,7 @@ private Q_SLOTS:
     void guardJudgesTheBytesThatWillBeWritten();
     void saveMakesTheSaveTheOpenImage();
     void commitWritesNothingOverALaterChange();
+    void saveAsksAgainAfterAChangeDuringAQuestion_data();
     void saveAsksAgainAfterAChangeDuringAQuestion();
     void failedOpenLeavesTheDocumentAsItWas();
 
@@ -223,7 +217,7 @@ void TestDocument::choiceOfWhatTheFileHoldsIsStillWritten()
 {
     // Charmander by default, Charizard with the option on: the user picks Charmander, which
     // the list already showed, and the option's load takes it too.
-    open(WithOptionChoice(0xB0, 0xB4));
+    open(RomFixture().withTitleCode().withOptionChoice(0xB0, 0xB4));
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Charmander));
     Choices chosen;
     chosen[Entry::First()] = Charmander;
@@ -237,13 +231,32 @@ void TestDocument::choiceOfWhatTheFileHoldsIsStillWritten()
     QCOMPARE(plan->before[0x4399], SpeciesByteOf(Charizard));
 }
 
+void TestDocument::mergeKeepsTheOtherProgramsChanges_data()
+{
+    QTest::addColumn<RomFixture>("atOpen");
+    QTest::addColumn<RomFixture>("now");     // what another program made of the file
+    QTest::addColumn<QString>("charmander"); // the name the saved image gives it
+    RomFixture entry5;
+    entry5.rotation[4] = SpeciesByteOf(Charmander);
+    entry5.planted.emplace_back(0x100, QByteArray(1, char(0xEE)));
+    QTest::newRow("rotation entry 5 and a byte far from the record")
+        << RomFixture() << entry5 << QStringLiteral("Charmander");
+    RomFixture noSpecies;
+    noSpecies.start = 0x00;
+    QTest::newRow("the first species, to a byte of no species")
+        << RomFixture() << noSpecies << QStringLiteral("Charmander");
+    QTest::newRow("names of the image's own")
+        << RomFixture().withNameTable(NameTable())
+        << RomFixture().withNameTable(NameTable::MadeUp()) << QStringLiteral("Zocha3");
+}
+
 void TestDocument::mergeKeepsTheOtherProgramsChanges()
 {
-    const RomFixture rom;
-    open(rom);
-    // Another program changes rotation entry 5 and a byte far from the record.
-    Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
-    Overwrite(m_file, 0x100, 0xEE);
+    QFETCH(RomFixture, atOpen);
+    QFETCH(RomFixture, now);
+    QFETCH(QString, charmander);
+    open(atOpen);
+    QVERIFY(now.writeTo(m_file));
     Choices chosen;
     chosen[Entry::Rotation(1)] = Magikarp;
 
@@ -253,10 +266,11 @@ void TestDocument::mergeKeepsTheOtherProgramsChanges()
     QVERIFY(plan);
     QVERIFY(plan->merged());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{}});
-    QByteArray expected = ReadWholeFile(m_file);
+    QByteArray expected = now.bytes();
     QCOMPARE(plan->before, ToBytes(expected));
     expected[RotationListOffset] = char(MagikarpByte);
     QCOMPARE(plan->after, ToBytes(expected));
+    QCOMPARE(ToQt(plan->names.Of(Charmander)), charmander);
 }
 
 void TestDocument::conflicts_data()
@@ -346,7 +360,7 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
 {
     QFETCH(int, changedOutside);
     // Charmander by default, Mew with the option on.
-    open(WithOptionChoice(0xB0, MewByte));
+    open(RomFixture().withTitleCode().withOptionChoice(0xB0, MewByte));
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Charmander));
     if (changedOutside)
         Overwrite(m_file, changedOutside, SpeciesByteOf(Bulbasaur));
@@ -372,7 +386,7 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
 void TestDocument::saveAndPreviewApplyTheSameChoices()
 {
     // What the preview runs, what a patch carries and what a save writes are one content.
-    open(WithOptionChoice(0xB0, 0xB4));
+    open(RomFixture().withTitleCode().withOptionChoice(0xB0, 0xB4));
     Choices chosen;
     chosen[Entry::First()] = Charmander;
     chosen[Entry::Rotation(7)] = Magikarp;
@@ -396,10 +410,11 @@ void TestDocument::changedFileThatCannotTakeTheRecordIsRefused_data()
     RomFixture cut;
     cut.size = int(UsualRecordPlaces().end() - 1);
     QTest::newRow("too short for the record") << cut << QStringLiteral("is no longer a Pokémon");
-    RomFixture moved;
-    moved.headerChecksum = true;
-    moved.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)}};
-    QTest::newRow("the record moved") << moved << QStringLiteral("is no longer where it was");
+    QTest::newRow("the record moved") << RomFixture().withTitleCode(0x44A0, 0x4590)
+                                      << QStringLiteral("is no longer where it was");
+    QTest::newRow("the record moved, its first species with it")
+        << RomFixture().withTitleCode(0x44A0, 0x4590).withFirstSpeciesLoad(0x43A0, 0xB0)
+        << QStringLiteral("is no longer where it was");
 }
 
 void TestDocument::changedFileThatCannotTakeTheRecordIsRefused()
@@ -417,6 +432,35 @@ void TestDocument::changedFileThatCannotTakeTheRecordIsRefused()
     QCOMPARE(questions.refusals.size(), std::size_t(1));
     QVERIFY2(ToQt(questions.refusals[0]).contains(message), questions.refusals[0].c_str());
     QCOMPARE(ReadWholeFile(m_file), now.bytes());
+    QCOMPARE(m_document.image().bytes(), ToBytes(RomFixture().bytes()));
+}
+
+void TestDocument::imageTooShortForTheRecordIsNotSaved_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("the version byte only") << int(VersionByteOffset + 1);
+    QTest::newRow("one byte short of the record") << int(UsualRecordPlaces().end() - 1);
+}
+
+void TestDocument::imageTooShortForTheRecordIsNotSaved()
+{
+    QFETCH(int, size);
+    RomFixture rom;
+    rom.size = size;
+    open(rom);
+    Choices chosen;
+    chosen[Entry::Rotation(1)] = Magikarp;
+    ScriptedQuestions questions;
+    // Growing the image would give the file bytes that were never in it.
+    try {
+        save(chosen, questions);
+        QFAIL("an image too short for the record was saved");
+    } catch (const RotalynError& error) {
+        QVERIFY2(ToQt(error.message()).contains(QStringLiteral("too short")),
+                 error.message().c_str());
+    }
+    QCOMPARE(ReadWholeFile(m_file), rom.bytes());
+    QCOMPARE(m_document.image().bytes(), ToBytes(rom.bytes()));
 }
 
 void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
@@ -503,41 +547,63 @@ void TestDocument::missingFileIsMadeAgain()
 
 void TestDocument::guardJudgesTheBytesThatWillBeWritten_data()
 {
-    QTest::addColumn<bool>("outsideChange"); // another program sets rotation entry 15
+    // The user makes rotation entries 1 to 15 Magikarp; another program may change the file
+    // after the open.
+    QTest::addColumn<int>("keptAtOpen");
+    QTest::addColumn<bool>("outsideEntry15"); // the user leaves entry 15 to the other program
+    QTest::addColumn<int>("keptOutside");     // the other program's 16th entry, or -1
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("the user makes it uniform, No") << false << false << true;
-    QTest::newRow("the user makes it uniform, Yes") << false << true << true;
-    QTest::newRow("a merge makes it uniform") << true << false << true;
-    QTest::newRow("the kept entry differs") << false << false << false;
+    const int magikarp = MagikarpByte;
+    const int bulbasaur = SpeciesByteOf(Bulbasaur);
+    QTest::newRow("the user makes it uniform, No") << magikarp << false << -1 << false << true;
+    QTest::newRow("the user makes it uniform, Yes") << magikarp << false << -1 << true << true;
+    QTest::newRow("a merge makes it uniform") << magikarp << true << -1 << false << true;
+    QTest::newRow("the kept entry differs") << bulbasaur << false << -1 << false << false;
+    QTest::newRow("the kept entry made uniform outside")
+        << bulbasaur << false << magikarp << false << true;
+    QTest::newRow("the kept entry made varied outside")
+        << magikarp << false << bulbasaur << false << false;
 }
 
 void TestDocument::guardJudgesTheBytesThatWillBeWritten()
 {
-    QFETCH(bool, outsideChange);
+    QFETCH(int, keptAtOpen);
+    QFETCH(bool, outsideEntry15);
+    QFETCH(int, keptOutside);
     QFETCH(bool, answer);
     QFETCH(bool, asked);
     RomFixture rom;
-    rom.kept = asked ? MagikarpByte : SpeciesByteOf(Bulbasaur);
+    rom.kept = std::uint8_t(keptAtOpen);
     open(rom);
     Choices chosen;
     for (int number = 1; number <= EditedRotationEntries; ++number)
         chosen[Entry::Rotation(number)] = Magikarp;
-    if (outsideChange) {
+    if (outsideEntry15) {
         // The user leaves entry 15 alone; the other program makes it Magikarp too.
         chosen[Entry::Rotation(15)] = std::nullopt;
         Overwrite(m_file, RotationListOffset + 14, MagikarpByte);
     }
+    if (keptOutside >= 0)
+        Overwrite(m_file, UsualRecordPlaces().kept(), std::uint8_t(keptOutside));
     const QByteArray before = ReadWholeFile(m_file);
 
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
     questions.saveUniformRotation = answer;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
+    // A file changed outside is asked about first.
+    QCOMPARE(questions.conflictsAsked.size(), std::size_t(outsideEntry15 || keptOutside >= 0));
     QCOMPARE(questions.uniformBytesAsked,
              asked ? std::vector<std::uint8_t>{MagikarpByte} : std::vector<std::uint8_t>{});
     QCOMPARE(plan.has_value(), answer || !asked);
     QCOMPARE(ReadWholeFile(m_file), before);
+    if (plan) {
+        QByteArray expected = before;
+        for (int k = 0; k < EditedRotationEntries; ++k)
+            expected[RotationListOffset + k] = char(MagikarpByte);
+        QCOMPARE(plan->after, ToBytes(expected));
+    }
 }
 
 void TestDocument::saveMakesTheSaveTheOpenImage()
@@ -596,42 +662,79 @@ void TestDocument::commitWritesNothingOverALaterChange()
     QVERIFY(!QFileInfo::exists(m_file));
 }
 
-// The file changes while the question about the uniform rotation is open: the save asks
-// again from what the file holds then, and keeps that change.
+// The file changes while a question is open: the save asks again from what the file holds
+// then, and keeps that change.
 class ChangingWhileAsked : public ScriptedQuestions
 {
 public:
     QString file;
+    // The question during which it changes: whether to write into the changed file, or else
+    // whether to save a uniform rotation.
+    bool duringChangedFileQuestion = false;
     bool changed = false;
+    bool WriteIntoChangedFile(const Document& document, const SavePlan& plan) override
+    {
+        if (duringChangedFileQuestion)
+            changeOnce();
+        return ScriptedQuestions::WriteIntoChangedFile(document, plan);
+    }
     bool SaveUniformRotation(const Document& document, std::uint8_t byte) override
+    {
+        if (!duringChangedFileQuestion)
+            changeOnce();
+        return ScriptedQuestions::SaveUniformRotation(document, byte);
+    }
+
+private:
+    void changeOnce()
     {
         if (!changed) {
             Overwrite(file, 0x300, 0x77);
             changed = true;
         }
-        return ScriptedQuestions::SaveUniformRotation(document, byte);
     }
 };
 
+void TestDocument::saveAsksAgainAfterAChangeDuringAQuestion_data()
+{
+    QTest::addColumn<bool>("duringChangedFileQuestion");
+    QTest::addColumn<int>("changedFileAsked");
+    QTest::addColumn<int>("uniformAsked");
+    QTest::newRow("the uniform rotation question") << false << 1 << 2;
+    QTest::newRow("the changed file question") << true << 2 << 0;
+}
+
 void TestDocument::saveAsksAgainAfterAChangeDuringAQuestion()
 {
+    QFETCH(bool, duringChangedFileQuestion);
+    QFETCH(int, changedFileAsked);
+    QFETCH(int, uniformAsked);
     RomFixture rom;
     rom.kept = MagikarpByte;
     open(rom);
     Choices chosen;
-    for (int number = 1; number <= EditedRotationEntries; ++number)
-        chosen[Entry::Rotation(number)] = Magikarp;
+    if (duringChangedFileQuestion) {
+        // Changed before the save too, so that its first question is about the change.
+        chosen[Entry::Rotation(1)] = Magikarp;
+        Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
+    } else {
+        for (int number = 1; number <= EditedRotationEntries; ++number)
+            chosen[Entry::Rotation(number)] = Magikarp;
+    }
     ChangingWhileAsked questions;
     questions.file = m_file;
+    questions.duringChangedFileQuestion = duringChangedFileQuestion;
     questions.writeIntoChangedFile = true;
     questions.saveUniformRotation = true;
     const SaveOutcome outcome = save(chosen, questions);
     QVERIFY(outcome.written && outcome.merged);
-    QCOMPARE(questions.uniformBytesAsked.size(), std::size_t(2));
-    QCOMPARE(questions.conflictsAsked.size(), std::size_t(1));
+    QCOMPARE(questions.uniformBytesAsked.size(), std::size_t(uniformAsked));
+    QCOMPARE(questions.conflictsAsked.size(), std::size_t(changedFileAsked));
     const QByteArray saved = ReadWholeFile(m_file);
     QCOMPARE(saved[0x300], char(0x77));
     QCOMPARE(quint8(saved[RotationListOffset]), MagikarpByte);
+    if (duringChangedFileQuestion)
+        QCOMPARE(quint8(saved[RotationListOffset + 4]), SpeciesByteOf(Charmander));
 }
 
 void TestDocument::failedOpenLeavesTheDocumentAsItWas()

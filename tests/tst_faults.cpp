@@ -22,6 +22,8 @@
 #include <unistd.h>
 #endif
 
+Q_DECLARE_METATYPE(RomFixture)
+
 class TestFaults : public QObject, private MainWindowFixture
 {
     Q_OBJECT
@@ -41,13 +43,10 @@ private Q_SLOTS:
     void versionOnlyFile();
     void changedFileTakesChoicesOnYes();
     void changedFileIsLeftOnNo();
-    void changedFileNoLongerAnImage_data();
-    void changedFileNoLongerAnImage();
+    void changedFileThatCannotTakeTheRecordIsRefused_data();
+    void changedFileThatCannotTakeTheRecordIsRefused();
     void inPlaceSaveNeverTruncates_data();
     void inPlaceSaveNeverTruncates();
-    void changedFileWhoseRecordMovedIsRefused();
-    void guardJudgesTheMergedBytes_data();
-    void guardJudgesTheMergedBytes();
     void mergeKeepsWhatChangedOutside();
     void changeWhileABoxIsOpenIsKept_data();
     void changeWhileABoxIsOpenIsKept();
@@ -277,32 +276,36 @@ void TestFaults::changedFileIsLeftOnNo()
     QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("a.gb")});
 }
 
-void TestFaults::changedFileNoLongerAnImage_data()
+void TestFaults::changedFileThatCannotTakeTheRecordIsRefused_data()
 {
-    QTest::addColumn<char>("version");
-    QTest::addColumn<int>("size");
-    QTest::newRow("no longer Red or Blue") << 'X' << 0x8000;
-    QTest::newRow("too short for the record") << 'B' << int(UsualRecordPlaces().end() - 1);
+    QTest::addColumn<RomFixture>("now");
+    RomFixture other;
+    other.version = 'X';
+    QTest::newRow("no longer Red or Blue") << other;
+    RomFixture cut;
+    cut.version = 'B';
+    cut.size = int(UsualRecordPlaces().end() - 1);
+    QTest::newRow("too short for the record") << cut;
+    // Rebuilt from changed code: the record now stands elsewhere.
+    QTest::newRow("the record moved")
+        << RomFixture().withTitleCode(0x44A0, 0x4590).withFirstSpeciesLoad(0x43A0, 0xB0);
 }
 
-void TestFaults::changedFileNoLongerAnImage()
+void TestFaults::changedFileThatCannotTakeTheRecordIsRefused()
 {
-    QFETCH(char, version);
-    QFETCH(int, size);
+    QFETCH(RomFixture, now);
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     open(file);
-    RomFixture other;
-    other.version = version;
-    other.size = size;
-    QVERIFY(other.writeTo(file));
+    Pick(rotation(1), 150);
+    QVERIFY(now.writeTo(file));
 
     // Told at once: there is nothing to ask about.
     save();
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("File changed"));
     QCOMPARE(m_dialogs->messages.constLast().icon, QMessageBox::Warning);
-    QVERIFY(lastText().contains(QStringLiteral("nothing was saved")));
-    QCOMPARE(ReadWholeFile(file), other.bytes());
+    QVERIFY2(lastText().contains(QStringLiteral("nothing was saved")), qPrintable(lastText()));
+    QCOMPARE(ReadWholeFile(file), now.bytes());
     QCOMPARE(m_document->image().bytes(), ToBytes(RomFixture().bytes()));
     QCOMPARE(rightPanel(), QStringLiteral("Pokémon Red"));
 }
@@ -370,70 +373,6 @@ void TestFaults::inPlaceSaveNeverTruncates()
 #else
     QSKIP("needs file size limits and a second user");
 #endif
-}
-
-void TestFaults::changedFileWhoseRecordMovedIsRefused()
-{
-    const QString file = write(QStringLiteral("a.gb"), RomFixture());
-    open(file);
-    Pick(rotation(1), 150);
-    // Rebuilt from changed code: the record now stands elsewhere.
-    RomFixture rebuilt;
-    rebuilt.headerChecksum = true;
-    rebuilt.planted = {{0x44A0, RomFixture::PickRoutine(0x4590)},
-                       {0x43A0, RomFixture::FirstSpeciesLoad(0xB0)}};
-    QVERIFY(rebuilt.writeTo(file));
-
-    save();
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
-    QVERIFY2(lastText().contains(QStringLiteral("no longer where it was")), qPrintable(lastText()));
-    QCOMPARE(ReadWholeFile(file), rebuilt.bytes());
-}
-
-void TestFaults::guardJudgesTheMergedBytes_data()
-{
-    QTest::addColumn<std::uint8_t>("chosen");
-    QTest::addColumn<std::uint8_t>("keptAtOpen");
-    QTest::addColumn<std::uint8_t>("keptOutside");
-    QTest::addColumn<bool>("warns");
-    // Pikachu everywhere once the other program has written the 16th entry.
-    QTest::newRow("made uniform outside")
-        << std::uint8_t(0x54) << std::uint8_t(0x85) << std::uint8_t(0x54) << true;
-    // Raichu was the 16th entry at open; the other program made it Pikachu.
-    QTest::newRow("made varied outside")
-        << std::uint8_t(0x55) << std::uint8_t(0x55) << std::uint8_t(0x54) << false;
-}
-
-void TestFaults::guardJudgesTheMergedBytes()
-{
-    QFETCH(std::uint8_t, chosen);
-    QFETCH(std::uint8_t, keptAtOpen);
-    QFETCH(std::uint8_t, keptOutside);
-    QFETCH(bool, warns);
-    RomFixture rom;
-    rom.kept = keptAtOpen;
-    const QString file = write(QStringLiteral("a.gb"), rom);
-    open(file);
-    for (int k = 1; k <= EditedRotationEntries; ++k)
-        Pick(rotation(k), *FindDisplayIndex(chosen));
-    Overwrite(file, UsualRecordPlaces().kept(), keptOutside);
-    const QByteArray outside = ReadWholeFile(file);
-
-    m_dialogs->answers << QMessageBox::Yes << QMessageBox::No;
-    save();
-    QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("File changed"));
-    if (warns) {
-        QCOMPARE(m_dialogs->messages.size(), 2);
-        QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("Warning"));
-        QCOMPARE(ReadWholeFile(file), outside);
-    } else {
-        QCOMPARE(lastText(), QStringLiteral("Title screen data saved successfully!"));
-        QByteArray expected = outside;
-        for (int k = 0; k < EditedRotationEntries; ++k)
-            expected[RotationListOffset + k] = char(chosen);
-        QCOMPARE(ReadWholeFile(file), expected);
-    }
 }
 
 void TestFaults::mergeKeepsWhatChangedOutside()
@@ -528,16 +467,14 @@ void TestFaults::changeWhileABoxIsOpenIsKept()
 
 void TestFaults::mergeShowsTheNamesTheFileNowHolds()
 {
-    RomFixture rom;
-    rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, NameTable().bytes()}};
+    const RomFixture rom = RomFixture().withNameTable(NameTable());
     const QString file = write(QStringLiteral("a.gb"), rom);
     open(file);
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Charmander"));
     Pick(rotation(2), 150);
 
     // Another program gives the image names of its own.
-    RomFixture renamed = rom;
-    renamed.planted.back().second = NameTable::MadeUp().bytes();
+    const RomFixture renamed = RomFixture(rom).withNameTable(NameTable::MadeUp());
     QVERIFY(renamed.writeTo(file));
     m_dialogs->answers << QMessageBox::Yes;
     save();

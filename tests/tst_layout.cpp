@@ -19,113 +19,135 @@ struct LayoutCase {
     bool fromCode;
 };
 
-// A cartridge built from the game's code: right header checksum, the two forms planted.
-RomFixture Cartridge(std::int32_t size = 0x8000)
-{
-    RomFixture rom;
-    rom.size = size;
-    rom.headerChecksum = true;
-    return rom;
-}
-
-RomFixture Planted(RomFixture rom, std::int32_t pickAt, std::uint16_t table,
-                   std::optional<std::int32_t> firstAt, std::uint16_t variable = 0xCD3D,
-                   std::uint16_t loader = 0x4524)
-{
-    rom.planted.emplace_back(pickAt, RomFixture::PickRoutine(table));
-    if (firstAt)
-        rom.planted.emplace_back(*firstAt, RomFixture::FirstSpeciesLoad(0xB0, variable, loader));
-    return rom;
-}
-
 RecordPlaces Places(std::optional<std::int64_t> start, std::int64_t rotation,
                     std::optional<std::int64_t> optionStart = std::nullopt)
 {
     return {.start = start, .optionStart = optionStart, .rotation = rotation};
 }
 
-RomFixture WithChoice(RomFixture rom, std::int32_t at, std::uint8_t jump = 0x02)
-{
-    QByteArray choice = RomFixture::FirstSpeciesChoice(0xB0, 0x15);
-    choice[3] = char(jump);
-    rom.planted.emplace_back(at, choice);
-    return rom;
-}
-
 const std::vector<LayoutCase>& Cases()
 {
     static const std::vector<LayoutCase> cases{
         {"the usual places, read from the code",
-         [] { return Planted(Cartridge(), 0x4496, 0x4588, 0x4398); }, UsualRecordPlaces(), true},
-        {"moved inside bank 1", [] { return Planted(Cartridge(), 0x44A0, 0x4590, 0x43A0); },
+         [] { return RomFixture::Cartridge().withTitleCode().withFirstSpeciesLoad(0x4398, 0xB0); },
+         UsualRecordPlaces(), true},
+        {"moved inside bank 1",
+         [] {
+             return RomFixture::Cartridge()
+                 .withTitleCode(0x44A0, 0x4590)
+                 .withFirstSpeciesLoad(0x43A0, 0xB0);
+         },
          Places(0x43A1, 0x4590), true},
         {"moved to bank 0x2D",
-         [] { return Planted(Cartridge(0x100000), 0xB41D2, 0x42C4, 0xB40CF); },
+         [] {
+             return RomFixture::Cartridge(0x100000)
+                 .withTitleCode(0xB41D2, 0x42C4)
+                 .withFirstSpeciesLoad(0xB40CF, 0xB0);
+         },
          Places(0xB40D0, 0xB42C4), true},
-        {"code and table in bank 0", [] { return Planted(Cartridge(), 0x2000, 0x3000, 0x2100); },
+        {"code and table in bank 0",
+         [] {
+             return RomFixture::Cartridge()
+                 .withTitleCode(0x2000, 0x3000)
+                 .withFirstSpeciesLoad(0x2100, 0xB0);
+         },
          Places(0x2101, 0x3000), true},
         {"the first species loaded into another variable",
-         [] { return Planted(Cartridge(), 0x4496, 0x4588, 0x4398, 0xCD3E); },
+         [] {
+             return RomFixture::Cartridge().withTitleCode().withFirstSpeciesLoad(0x4398, 0xB0,
+                                                                                 0xCD3E);
+         },
          Places(std::nullopt, 0x4588), true},
         {"the first species shown by another loader",
-         [] { return Planted(Cartridge(), 0x4496, 0x4588, 0x4398, 0xCD3D, 0x4525); },
+         [] {
+             return RomFixture::Cartridge().withTitleCode().withFirstSpeciesLoad(0x4398, 0xB0,
+                                                                                 0xCD3D, 0x4525);
+         },
          Places(std::nullopt, 0x4588), true},
         {"the first species' load twice",
          [] {
-             RomFixture rom = Planted(Cartridge(), 0x4496, 0x4588, 0x4398);
-             rom.planted.emplace_back(0x5000, RomFixture::FirstSpeciesLoad(0x99));
-             return rom;
+             return RomFixture::Cartridge()
+                 .withTitleCode()
+                 .withFirstSpeciesLoad(0x4398, 0xB0)
+                 .withFirstSpeciesLoad(0x5000, 0x99);
          },
          Places(std::nullopt, 0x4588), true},
         {"the first species' load in another bank",
-         [] { return Planted(Cartridge(0x10000), 0x4496, 0x4588, 0x8398); },
+         [] {
+             return RomFixture::Cartridge(0x10000).withTitleCode().withFirstSpeciesLoad(0x8398,
+                                                                                        0xB0);
+         },
          Places(std::nullopt, 0x4588), true},
         {"the routine without the first species' load",
-         [] { return Planted(Cartridge(), 0x4496, 0x4588, std::nullopt); },
-         Places(std::nullopt, 0x4588), true},
+         [] { return RomFixture::Cartridge().withTitleCode(); }, Places(std::nullopt, 0x4588),
+         true},
         {"the first species chosen by an option",
-         [] { return WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394); },
+         [] { return RomFixture::Cartridge().withTitleCode().withOptionChoice(0xB0, 0x15); },
          Places(0x4395, 0x4588, 0x4399), true},
         {"the first species chosen by an option, in bank 0x2D",
          [] {
-             return WithChoice(Planted(Cartridge(0x100000), 0xB41D2, 0x42C4, std::nullopt),
-                               0xB40CB);
+             return RomFixture::Cartridge(0x100000)
+                 .withTitleCode(0xB41D2, 0x42C4)
+                 .withOptionChoice(0xB0, 0x15, 0xB40CB);
          },
          Places(0xB40CC, 0xB42C4, 0xB40D0), true},
         {"a jump over other than the second load",
          [] {
-             return WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394, 0x03);
+             RomFixture rom = RomFixture::Cartridge().withTitleCode().withOptionChoice(0xB0, 0x15);
+             rom.planted.back().second[3] = char(0x03); // jr z, +3
+             return rom;
          },
          Places(0x4399, 0x4588), true},
         {"the choice's first load in another bank",
          [] {
-             return WithChoice(Planted(Cartridge(0x10000), 0x8496, 0x4588, std::nullopt), 0x7FFE);
+             return RomFixture::Cartridge(0x10000)
+                 .withTitleCode(0x8496, 0x4588)
+                 .withOptionChoice(0xB0, 0x15, 0x7FFE);
          },
          Places(0x8003, 0x8588), true},
         {"the routine twice, in a cartridge",
          [] {
-             RomFixture rom = Planted(Cartridge(0x10000), 0x4496, 0x4588, 0x4398);
-             rom.planted.emplace_back(0x8496, RomFixture::PickRoutine(0x4588));
-             return rom;
+             return RomFixture::Cartridge(0x10000)
+                 .withTitleCode()
+                 .withFirstSpeciesLoad(0x4398, 0xB0)
+                 .withTitleCode(0x8496, 0x4588);
          },
          std::nullopt, false},
         {"the routine twice, in a hand-made image",
          [] {
-             RomFixture rom = Planted(Cartridge(0x10000), 0x44A0, 0x4590, 0x43A0);
-             rom.planted.emplace_back(0x8496, RomFixture::PickRoutine(0x4588));
+             RomFixture rom = RomFixture::Cartridge(0x10000)
+                                  .withTitleCode(0x44A0, 0x4590)
+                                  .withFirstSpeciesLoad(0x43A0, 0xB0)
+                                  .withTitleCode(0x8496, 0x4588);
              rom.headerChecksum = false;
              return rom;
          },
          UsualRecordPlaces(), false},
-        {"nothing found in a cartridge", [] { return Cartridge(); }, std::nullopt, false},
+        {"nothing found in a cartridge", [] { return RomFixture::Cartridge(); }, std::nullopt,
+         false},
         {"nothing found in a hand-made image", [] { return RomFixture(); }, UsualRecordPlaces(),
          false},
         {"bank 0 code reading a switchable table",
-         [] { return Planted(Cartridge(), 0x2000, 0x4588, 0x2100); }, std::nullopt, false},
+         [] {
+             return RomFixture::Cartridge()
+                 .withTitleCode(0x2000, 0x4588)
+                 .withFirstSpeciesLoad(0x2100, 0xB0);
+         },
+         std::nullopt, false},
         {"a table running past its bank",
-         [] { return Planted(Cartridge(), 0x4496, 0x7FF5, 0x4398); }, std::nullopt, false},
+         [] {
+             return RomFixture::Cartridge()
+                 .withTitleCode(0x4496, 0x7FF5)
+                 .withFirstSpeciesLoad(0x4398, 0xB0);
+         },
+         std::nullopt, false},
         {"a table running past the end of the image",
-         [] { return Planted(Cartridge(0x4590), 0x4400, 0x4588, 0x4300); }, std::nullopt, false},
+         [] {
+             return RomFixture::Cartridge(0x4590)
+                 .withTitleCode(0x4400, 0x4588)
+                 .withFirstSpeciesLoad(0x4300, 0xB0);
+         },
+         std::nullopt, false},
     };
     return cases;
 }
@@ -207,23 +229,27 @@ void TestLayout::cartridgeWithoutTheCodeIsRefused()
 {
     // A real cartridge whose title happens to have an R as its ninth letter.
     Document document;
-    QCOMPARE(document.Open(ToBytes(Cartridge().bytes()), "other.gb"), GameVersion::Unrecognised);
+    QCOMPARE(document.Open(ToBytes(RomFixture::Cartridge().bytes()), "other.gb"),
+             GameVersion::Unrecognised);
     QVERIFY(!document.isOpen());
     QVERIFY(document.romName().empty());
 
-    QCOMPARE(
-        document.Open(ToBytes(Planted(Cartridge(), 0x44A0, 0x4590, 0x43A0).bytes()), "other.gb"),
-        GameVersion::Red);
+    const RomFixture moved =
+        RomFixture::Cartridge().withTitleCode(0x44A0, 0x4590).withFirstSpeciesLoad(0x43A0, 0xB0);
+    QCOMPARE(document.Open(ToBytes(moved.bytes()), "other.gb"), GameVersion::Red);
     QCOMPARE(document.layout().record, std::optional(Places(0x43A1, 0x4590)));
 }
 
 void TestLayout::movedRecordIsReadAndWrittenThere()
 {
-    RomFixture rom = Planted(Cartridge(), 0x44A0, 0x4590, 0x43A0);
     // The start byte is the load's operand; the rotation list sits at the moved table.
-    rom.planted.emplace_back(0x4590,
-                             RomFixture::Code({0x54, 0x55, 0xA5, 0xA6, 0x05, 0x23, 0x6C, 0x2D, 0x60,
-                                               0x61, 0x0F, 0xA8, 0x10, 0x03, 0xA7, 0x85}));
+    const RomFixture rom = RomFixture::Cartridge()
+                               .withTitleCode(0x44A0, 0x4590)
+                               .withFirstSpeciesLoad(0x43A0, 0xB0)
+                               .withRotationListAt(0x4590,
+                                                   {0x54, 0x55, 0xA5, 0xA6, 0x05, 0x23, 0x6C, 0x2D,
+                                                    0x60, 0x61, 0x0F, 0xA8, 0x10, 0x03, 0xA7},
+                                                   0x85);
     RomImage image(ToBytes(rom.bytes()));
     const RecordPlaces places = *FindLayout(image.span()).record;
     TitleScreenRecord record = ReadTitleScreenRecord(image, places);
@@ -242,8 +268,7 @@ void TestLayout::movedRecordIsReadAndWrittenThere()
 
 void TestLayout::optionChoiceShowsTheDefaultAndWritesBoth()
 {
-    const RomFixture rom =
-        WithChoice(Planted(Cartridge(), 0x4496, 0x4588, std::nullopt), 0x4394); // 0xB0, 0x15
+    const RomFixture rom = RomFixture::Cartridge().withTitleCode().withOptionChoice(0xB0, 0x15);
     RomImage image(ToBytes(rom.bytes()));
     const RecordPlaces places = *FindLayout(image.span()).record;
     TitleScreenRecord record = ReadTitleScreenRecord(image, places);

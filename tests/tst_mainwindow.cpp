@@ -25,6 +25,7 @@
 #include "core/patch.h"
 #include "core/texts.h"
 #include "files/qttext.h"
+#include "preview/titlescreenrun.h"
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
 #include "tests/pick.h"
@@ -322,10 +323,9 @@ void TestMainWindow::menus()
     QCOMPARE(help->title(), QStringLiteral("&Help"));
     QList<QAction*> fileEntries{action("mnuOpen"), action("mnuSave"), action("mnuExportPatch"),
                                 action("mnuBreak"), action("mnuQuit")};
-#ifdef ROTALYN_HAS_PREVIEW
-    // The preview stands with the commands on the open file.
-    fileEntries.insert(3, action("mnuPreview"));
-#endif
+    // The preview stands with the commands on the open file, in a build that has one.
+    if (Preview::InThisBuild())
+        fileEntries.insert(3, action("mnuPreview"));
     QCOMPARE(file->actions(), fileEntries);
     QCOMPARE(help->actions(), QList<QAction*>{action("mnuAbout")});
     QVERIFY(!action("mnuBreak")->isSeparator());
@@ -1033,18 +1033,11 @@ namespace
 // A cartridge whose title-screen code stands in bank 0x2D, its table and first species with it.
 RomFixture MovedCartridge(bool withFirstSpecies)
 {
-    RomFixture rom;
-    rom.size = 0x100000;
-    rom.headerChecksum = true;
-    rom.planted.emplace_back(0xB41D2, RomFixture::PickRoutine(0x42C4));
+    RomFixture rom = RomFixture::Cartridge(0x100000).withTitleCode(0xB41D2, 0x42C4);
     if (withFirstSpecies)
-        rom.planted.emplace_back(0xB40CF, RomFixture::FirstSpeciesLoad(0xB1)); // Squirtle
-    QByteArray table;
-    for (std::uint8_t byte : rom.rotation)
-        table.append(char(byte));
-    table.append(char(0x85)); // the kept 16th entry, Magikarp
-    rom.planted.emplace_back(0xB42C4, table);
-    return rom;
+        rom.withFirstSpeciesLoad(0xB40CF, 0xB1); // Squirtle
+    // The same entries as at the usual place, Magikarp kept.
+    return rom.withRotationListAt(0xB42C4, rom.rotation, 0x85);
 }
 
 } // namespace
@@ -1077,9 +1070,8 @@ void TestMainWindow::movedRecordIsEditedWhereTheCodeReadsIt()
 
 void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
 {
-    RomFixture rom = MovedCartridge(false);
     // Squirtle by default, Mew where the game's option is on.
-    rom.planted.emplace_back(0xB40CB, RomFixture::FirstSpeciesChoice(0xB1, 0x15));
+    const RomFixture rom = MovedCartridge(false).withOptionChoice(0xB1, 0x15, 0xB40CB);
     const QString file = write(QStringLiteral("option.gb"), rom);
     open(file);
     QVERIFY(start()->isEnabled());
@@ -1155,9 +1147,7 @@ void TestMainWindow::unknownFirstSpeciesIsNeitherShownNorWritten()
 void TestMainWindow::cartridgeWithoutTheCodeIsRefused()
 {
     open(write(QStringLiteral("red.gb"), RomFixture()));
-    RomFixture other;
-    other.headerChecksum = true;
-    open(write(QStringLiteral("other.gb"), other));
+    open(write(QStringLiteral("other.gb"), RomFixture::Cartridge()));
     QCOMPARE(m_dialogs->messages.size(), 1);
     QCOMPARE(m_dialogs->messages.constFirst().title, QStringLiteral("Warning"));
     QCOMPARE(rightPanel(), QStringLiteral("Invalid ROM"));
@@ -1191,7 +1181,7 @@ void TestMainWindow::listsShowTheImagesNames()
     NameTable table = NameTable::MadeUp();
     table.names[121] = QStringLiteral("M.MOLLY");
     table.rawEntries[6] = QByteArray("\x92\xC0\x50", 3); // does not decode: Squirtle
-    fixture.rom.planted = {{0x3A00, NameRoutine(1, 0x6000)}, {0x6000, table.bytes()}};
+    fixture.rom.withNameTable(table);
     fixture.rom.rotation.fill(0xB0); // Charmander
     fixture.rom.kept = 0xB0;
     fixture.rom.rotation[0] = SpeciesByteOf(9); // Caterpie, whose header names no picture
@@ -1227,7 +1217,7 @@ void TestMainWindow::listsShowTheImagesNames()
     QCOMPARE(ReadWholeFile(file).at(RotationListOffset), char(0xB0));
 
     // An image with the English game's names shows the program's own again.
-    fixture.rom.planted.back().second = NameTable().bytes();
+    fixture.rom.withNameTable(NameTable());
     open(write(QStringLiteral("b.gb"), fixture.rom));
     QCOMPARE(start()->itemText(28), QStringLiteral("Nidoran (f)"));
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Caterpie"));

@@ -2,7 +2,6 @@
 // says so and does not run, in the window and on the command line, and nothing else
 // changes. Any release of the same series is taken.
 #include <QAction>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
@@ -14,11 +13,10 @@
 #include "preview/mgbalibrary.h"
 #include "preview/titlescreenrun.h"
 #include "tests/bytesfixture.h"
-#include "tests/dialogrecorder.h"
 #include "tests/gbprogram.h"
+#include "tests/mainwindowfixture.h"
 #include "tests/pick.h"
 #include "ui/application.h"
-#include "ui/mainwindow.h"
 #include "ui/previewwindow.h"
 
 namespace
@@ -40,13 +38,14 @@ const QString Taken =
 
 } // namespace
 
-class TestPreviewVersion : public QObject
+class TestPreviewVersion : public QObject, private MainWindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void runTakesItsSeriesOnly_data();
     void runTakesItsSeriesOnly();
     void windowSaysSoAndGoesOn();
@@ -55,7 +54,7 @@ private Q_SLOTS:
 private:
     QString writeProgram()
     {
-        const QString file = m_dir.filePath(QStringLiteral("test.gb"));
+        const QString file = m_files.filePath(QStringLiteral("test.gb"));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(GameBoyProgram().bytes()) <= 0)
             return {};
@@ -71,7 +70,7 @@ private:
         *projectVersion = m_claimed.constData();
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_files;
     QLibrary m_standIn;
     QByteArray m_claimed;
 };
@@ -79,7 +78,7 @@ private:
 void TestPreviewVersion::initTestCase()
 {
     SetUpApplication(*qApp);
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_files.isValid());
     const QString standIn = QFileInfo(QStringLiteral(MGBA_STANDIN)).absoluteFilePath();
     Preview::UseMgbaFile(standIn);
     m_standIn.setFileName(standIn);
@@ -88,6 +87,11 @@ void TestPreviewVersion::initTestCase()
 void TestPreviewVersion::init()
 {
     claimVersion("0.9.9");
+}
+
+void TestPreviewVersion::cleanup()
+{
+    tearDownWindow();
 }
 
 void TestPreviewVersion::runTakesItsSeriesOnly_data()
@@ -121,34 +125,31 @@ void TestPreviewVersion::runTakesItsSeriesOnly()
             Preview::TitleScreenOf(layout, image);
             QFAIL("the stand-in ran a title screen");
         } catch (const RotalynError& error) {
-            QCOMPARE(ToQt(error.message()), taken ? Taken : RefusalOf(QString::fromLatin1(version)));
+            QCOMPARE(ToQt(error.message()),
+                     taken ? Taken : RefusalOf(QString::fromLatin1(version)));
         }
     }
 }
 
 void TestPreviewVersion::windowSaysSoAndGoesOn()
 {
-    DialogRecorder dialogs;
-    Document document;
-    TfrmMain main(document);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    dialogs.nextFileName = writeProgram();
-    main.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-    auto* preview = main.findChild<QAction*>(QStringLiteral("mnuPreview"));
+    setUpWindow();
+    if (QTest::currentTestFailed())
+        return;
+    open(write(QStringLiteral("test.gb"), GameBoyProgram().bytes()));
+    QAction* preview = action("mnuPreview");
     QVERIFY(preview->isEnabled());
     preview->trigger();
-    auto* window = main.findChild<TfrmPreview*>();
+    auto* window = m_main->findChild<TfrmPreview*>();
     QVERIFY(window && window->isVisible());
     auto* status = window->findChild<QLabel*>(QStringLiteral("lblStatus"));
     QTRY_COMPARE(status->text(), Refusal);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 
     // The window goes on as before: the lists, a change, another attempt.
-    auto* first = main.findChild<QComboBox*>(QStringLiteral("cmbPokeStart"));
-    QCOMPARE(first->currentText(), QStringLiteral("Mew"));
-    Pick(first, 24);
-    QCOMPARE(first->currentText(), QStringLiteral("Pikachu"));
+    QCOMPARE(start()->currentText(), QStringLiteral("Mew"));
+    Pick(start(), 24);
+    QCOMPARE(start()->currentText(), QStringLiteral("Pikachu"));
     preview->trigger();
     QTRY_COMPARE(status->text(), Refusal);
     window->close();
@@ -158,7 +159,7 @@ void TestPreviewVersion::windowSaysSoAndGoesOn()
 void TestPreviewVersion::commandLineSaysSoAndGoesOn()
 {
     const QString image = writeProgram();
-    const QString png = m_dir.filePath(QStringLiteral("title.png"));
+    const QString png = m_files.filePath(QStringLiteral("title.png"));
     QString out;
     QString err;
     QTextStream outStream(&out);

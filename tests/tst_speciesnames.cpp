@@ -14,20 +14,6 @@ std::span<const std::uint8_t> Span(const QByteArray& bytes)
     return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
 }
 
-constexpr std::int32_t RoutineAt = 0x3A00;
-constexpr std::uint16_t TableAddress = 0x6000; // in bank 1: the file's 0x6000
-
-// A hand-made image with the name routine in its home bank and a table in bank 1.
-RomFixture WithNames(const NameTable& table, std::uint16_t address = TableAddress,
-                     std::int32_t size = 0x8000)
-{
-    RomFixture rom;
-    rom.size = size;
-    rom.planted.emplace_back(RoutineAt, NameRoutine(1, address));
-    rom.planted.emplace_back(0x4000 + (address - 0x4000), table.bytes());
-    return rom;
-}
-
 SpeciesNames NamesOf(const RomFixture& rom)
 {
     const QByteArray bytes = rom.bytes();
@@ -139,7 +125,7 @@ void TestSpeciesNames::madeUpNamesAreShown()
     NameTable table = NameTable::MadeUp();
     table.names[121] = QStringLiteral("M.MOLLY");
     table.names[28] = QStringLiteral("NIDOZO♀");
-    const SpeciesNames names = NamesOf(WithNames(table));
+    const SpeciesNames names = NamesOf(RomFixture().withNameTable(table));
     QVERIFY(names.own());
     QCOMPARE(ToQt(names.Of(0)), QStringLiteral("Zobul0"));
     QCOMPARE(ToQt(names.Of(121)), QStringLiteral("M.Molly"));
@@ -149,13 +135,14 @@ void TestSpeciesNames::madeUpNamesAreShown()
     QCOMPARE(names.all().front(), "Zobul0");
 
     // A table of another place in the image is read there.
-    QCOMPARE(ToQt(NamesOf(WithNames(table, 0x7000)).Of(0)), QStringLiteral("Zobul0"));
+    QCOMPARE(ToQt(NamesOf(RomFixture().withNameTable(table, 0x7000)).Of(0)),
+             QStringLiteral("Zobul0"));
 }
 
 void TestSpeciesNames::englishNamesKeepTheUsualOnes()
 {
     // The English game's spelling: capitals, gender signs, "MR.MIME".
-    const SpeciesNames names = NamesOf(WithNames(NameTable()));
+    const SpeciesNames names = NamesOf(RomFixture().withNameTable(NameTable()));
     QVERIFY(!names.own());
     QCOMPARE(names, SpeciesNames());
     QCOMPARE(ToQt(names.Of(28)), QStringLiteral("Nidoran (f)"));
@@ -165,7 +152,7 @@ void TestSpeciesNames::englishNamesKeepTheUsualOnes()
     // One name the English game does not write is reason enough.
     NameTable one;
     one.names[24] = QStringLiteral("ZAPPY");
-    const SpeciesNames own = NamesOf(WithNames(one));
+    const SpeciesNames own = NamesOf(RomFixture().withNameTable(one));
     QVERIFY(own.own());
     QCOMPARE(ToQt(own.Of(24)), QStringLiteral("Zappy"));
     QCOMPARE(ToQt(own.Of(0)), QStringLiteral("Bulbasaur"));
@@ -186,7 +173,7 @@ void TestSpeciesNames::undecodedNamesKeepTheUsualOnes()
     QFETCH(QByteArray, entry);
     NameTable table = NameTable::MadeUp();
     table.rawEntries[5] = entry;
-    const SpeciesNames names = NamesOf(WithNames(table));
+    const SpeciesNames names = NamesOf(RomFixture().withNameTable(table));
     QVERIFY(names.own());
     QCOMPARE(ToQt(names.Of(5)), QStringLiteral("Charizard"));
     QCOMPARE(ToQt(names.Of(4)), QStringLiteral("Zocha4"));
@@ -194,14 +181,16 @@ void TestSpeciesNames::undecodedNamesKeepTheUsualOnes()
     // Where every name that decodes is English, the one that does not changes nothing.
     NameTable english;
     english.rawEntries[5] = entry;
-    QVERIFY(!NamesOf(WithNames(english)).own());
+    QVERIFY(!NamesOf(RomFixture().withNameTable(english)).own());
 }
 
 void TestSpeciesNames::tableRunningPastTheImage()
 {
     // The image ends inside the table: bytes up to 0x20 lie in it, the rest past its end.
     const std::int32_t size = 0x6000 + 0x20 * 10 - 5;
-    const SpeciesNames names = NamesOf(WithNames(NameTable::MadeUp(), TableAddress, size));
+    RomFixture rom = RomFixture().withNameTable(NameTable::MadeUp());
+    rom.size = size;
+    const SpeciesNames names = NamesOf(rom);
     QVERIFY(names.own());
     QCOMPARE(ToQt(names.Of(111)), QStringLiteral("Zorhy111")); // 0x01
     QCOMPARE(ToQt(names.Of(58)), QStringLiteral("Zoarc58"));   // 0x14
@@ -209,13 +198,13 @@ void TestSpeciesNames::tableRunningPastTheImage()
     QCOMPARE(ToQt(names.Of(0)), QStringLiteral("Bulbasaur"));  // 0x99
 
     // A table that runs past its bank's addresses.
-    const SpeciesNames cut = NamesOf(WithNames(NameTable::MadeUp(), 0x7F00));
+    const SpeciesNames cut = NamesOf(RomFixture().withNameTable(NameTable::MadeUp(), 0x7F00));
     QCOMPARE(ToQt(cut.Of(111)), QStringLiteral("Zorhy111"));
     QCOMPARE(ToQt(cut.Of(0)), QStringLiteral("Bulbasaur"));
 
     // A table at a bank the image does not reach.
-    RomFixture far = WithNames(NameTable::MadeUp());
-    far.planted.front().second = NameRoutine(9, TableAddress);
+    RomFixture far = RomFixture().withNameTable(NameTable::MadeUp());
+    far.planted.emplace_back(RomFixture::NameRoutineAt, NameRoutine(9, 0x6000));
     QVERIFY(!NamesOf(far).own());
 }
 
@@ -223,7 +212,7 @@ void TestSpeciesNames::ownNamesAreFound()
 {
     NameTable table = NameTable::MadeUp();
     table.names[121] = QStringLiteral("M.MOLLY");
-    const SpeciesNames names = NamesOf(WithNames(table));
+    const SpeciesNames names = NamesOf(RomFixture().withNameTable(table));
     QCOMPARE(names.FindByOwnName((QStringLiteral("zobul0")).toStdString()),
              std::optional<DisplayIndex>(0));
     QCOMPARE(names.FindByOwnName((QStringLiteral("M Molly")).toStdString()),
