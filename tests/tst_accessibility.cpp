@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "preview/titlescreenrun.h"
 #include "tests/mainwindowfixture.h"
 #include "tests/namefixture.h"
 #include "tests/pick.h"
@@ -487,9 +488,8 @@ void TestAccessibility::menuEntriesAreReadByTheirText()
     }
     QStringList expected{QStringLiteral("Open ROM..."), QStringLiteral("Save ROM..."),
                          QStringLiteral("Export Patch..."), QStringLiteral("Quit")};
-#ifdef ROTALYN_HAS_PREVIEW
-    expected.insert(3, QStringLiteral("Preview Title Screen..."));
-#endif
+    if (Preview::InThisBuild())
+        expected.insert(3, QStringLiteral("Preview Title Screen..."));
     QCOMPARE(read, expected);
     QVERIFY(!m_main->findChild<QAction*>(QStringLiteral("mnuExportPatch"))->isEnabled());
 }

@@ -221,7 +221,7 @@ void TestSpeciesNames::ownNamesAreFound()
     // A name typed with a ligature is the name spelt out, as a French image writes it.
     table.names[101] = QStringLiteral("NOEUNOEUF");
     table.names[88] = QStringLiteral("TAENIA");
-    const SpeciesNames french = NamesOf(WithNames(table));
+    const SpeciesNames french = NamesOf(RomFixture().withNameTable(table));
     QCOMPARE(french.FindByOwnName("Nœunœuf"), std::optional<DisplayIndex>(101));
     QCOMPARE(french.FindByOwnName("NŒUNŒUF"), std::optional<DisplayIndex>(101));
     QCOMPARE(french.FindByOwnName("Tænia"), std::optional<DisplayIndex>(88));
