@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include <optional>
+
 #include <QCommandLineParser>
 
 #include "core/texts.h"
@@ -32,6 +34,16 @@ Entry EntryNamed(const QString& name)
     if (!ok || number < 1 || number > EditedRotationEntries)
         throw UsageError{QStringLiteral("'%1' is no position: use first, or 1 to 15.").arg(name)};
     return Entry::Rotation(number);
+}
+
+// "bps" or "ips", in any case.
+std::optional<PatchFormat> PatchFormatNamed(const QString& name)
+{
+    if (name.compare(QLatin1String("bps"), Qt::CaseInsensitive) == 0)
+        return PatchFormat::Bps;
+    if (name.compare(QLatin1String("ips"), Qt::CaseInsensitive) == 0)
+        return PatchFormat::Ips;
+    return std::nullopt;
 }
 
 // POSITION=SPECIES; the position is judged before any file is read.
@@ -79,9 +91,16 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
                        "then changes single entries."));
     const QCommandLineOption patch(
         QStringLiteral("patch"),
-        QStringLiteral("Write the changes as an IPS patch to OUT.ips (- for standard output) and "
-                       "leave FILE as it is."),
-        QStringLiteral("OUT.ips"));
+        QStringLiteral("Write the changes as a patch to OUT.bps (- for standard output) and "
+                       "leave FILE as it is: BPS where the name ends in .bps, IPS otherwise. A "
+                       "BPS patch carries FILE's CRC-32, so patchers refuse it for any other "
+                       "image."),
+        QStringLiteral("OUT.bps"));
+    const QCommandLineOption patchFormat(
+        QStringLiteral("patch-format"),
+        QStringLiteral("Write the --patch as FORMAT, bps or ips, whatever its name; standard "
+                       "output takes IPS without it."),
+        QStringLiteral("FORMAT"));
     const QCommandLineOption listSpecies(
         QStringLiteral("list-species"),
         QStringLiteral("List the species' bytes and names, one a line, and exit; with FILE, the "
@@ -113,8 +132,8 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
                        "cartridge image. Without options, opens FILE in the window.\n\n"
                        "Exit status: 0 done, 1 refused or failed (nothing is written), 2 wrong "
                        "arguments."));
-    parser.addOptions(
-        {help, version, show, set, randomise, patch, preview, scale, save, force, listSpecies});
+    parser.addOptions({help, version, show, set, randomise, patch, patchFormat, preview, scale,
+                       save, force, listSpecies});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The cartridge image (.gb or .gbc)."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -156,15 +175,17 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
     if (files.size() != 1)
         throw UsageError{files.isEmpty() ? QStringLiteral("No FILE was given.")
                                          : QStringLiteral("Only one FILE can be given.")};
-    for (const QCommandLineOption& single : {patch, preview, scale}) {
+    for (const QCommandLineOption& single : {patch, patchFormat, preview, scale}) {
         if (parser.values(single).size() > 1)
             throw UsageError{
                 QStringLiteral("--%1 can be given only once.").arg(single.names().constFirst())};
     }
     const bool shows = request.command == Command::Show;
-    if (shows && (edits || parser.isSet(patch) || request.force || parser.isSet(preview) ||
-                  parser.isSet(scale) || request.save))
+    if (shows && (edits || parser.isSet(patch) || parser.isSet(patchFormat) || request.force ||
+                  parser.isSet(preview) || parser.isSet(scale) || request.save))
         throw UsageError{QStringLiteral("--show takes no other option.")};
+    if (parser.isSet(patchFormat) && !parser.isSet(patch))
+        throw UsageError{QStringLiteral("--patch-format goes with --patch.")};
     if (!parser.isSet(preview) && (request.save || parser.isSet(scale)))
         throw UsageError{QStringLiteral("--save and --scale go with --preview.")};
     if (!shows && !edits && (!parser.isSet(preview) || parser.isSet(patch) || request.force))
@@ -178,6 +199,16 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
         if (!ok || request.scale < 1 || request.scale > MaxScale)
             throw UsageError{
                 QStringLiteral("'%1' is no scale: use %2.").arg(parser.value(scale), ScaleRange())};
+    }
+    if (parser.isSet(patchFormat)) {
+        const std::optional<PatchFormat> format = PatchFormatNamed(parser.value(patchFormat));
+        if (!format)
+            throw UsageError{QStringLiteral("'%1' is no patch format: use bps or ips.")
+                                 .arg(parser.value(patchFormat))};
+        request.patchFormat = *format;
+    } else {
+        request.patchFormat =
+            PatchFormatOfName(request.patch.toStdString()).value_or(PatchFormat::Ips);
     }
     request.file = files.constFirst();
     const auto checkOutput = [&](const QCommandLineOption& option, const QString& path) {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "core/patch.h"
 #include "core/species.h"
 #include "core/titlescreen.h"
 
@@ -35,6 +36,8 @@ struct Request {
     bool force = false;
     std::vector<Setting> settings;
     QString patch;
+    // By --patch-format, else by the patch's extension: IPS where it is not .bps.
+    PatchFormat patchFormat = PatchFormat::Ips;
     QString preview;
     int scale = 1;
     // With --preview the image is written only where this asks for it.

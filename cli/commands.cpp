@@ -11,7 +11,7 @@
 #include "core/cartridge.h"
 #include "core/document.h"
 #include "core/imagetexts.h"
-#include "core/ips.h"
+#include "core/patch.h"
 #include "core/randomdraw.h"
 #include "core/saveflow.h"
 #include "core/texts.h"
@@ -165,8 +165,9 @@ int Edit(Document& document, const Request& request, QTextStream& out, QTextStre
         request.preview.isEmpty()
             ? Bytes()
             : TitleScreenPng(document.layout(), document.AsSaved(chosen), request.scale);
-    const Bytes patch =
-        changes && !request.patch.isEmpty() ? MakeIpsPatch(plan->before, plan->after) : Bytes();
+    const Bytes patch = changes && !request.patch.isEmpty()
+                            ? MakePatch(request.patchFormat, plan->before, plan->after)
+                            : Bytes();
     const bool saves = changes && request.patch.isEmpty();
     const QString imagePath = CleanAbsolutePath(request.file);
     if (!png.empty() && request.preview != StandardStream)
@@ -198,7 +199,7 @@ int Edit(Document& document, const Request& request, QTextStream& out, QTextStre
             WriteToStandardOutput(out, patch);
         } else if (!patch.empty()) {
             WriteOutputFile(request.patch, patch);
-            notes << "Patch written to " << QDir::toNativeSeparators(request.patch) << ".\n";
+            notes << ToQt(Texts::PatchWritten(ShownPath(request.patch))) << '\n';
         } else if (saves) {
             if (!store.Write(plan->after, plan->found))
                 throw RotalynError(Texts::ChangedWhileWorking(document.path()));

@@ -212,6 +212,22 @@ std::string UniformRotationRefused(std::string_view warning)
     return text + " Nothing was written; --force saves anyway.";
 }
 
+std::string PatchWritten(std::string_view path)
+{
+    return Fill("Patch written to %1.", {path});
+}
+
+std::string NothingToPatch()
+{
+    return "Nothing to change: the lists hold what the file holds, so no patch was written.";
+}
+
+std::string PatchWouldReplaceImage(std::string_view path)
+{
+    return Fill("The patch %1 would replace the image itself; choose another file.",
+                {QuotedPath(path)});
+}
+
 std::string OpenedAnnouncement(std::string_view romName, std::string_view fileName, bool firstKnown,
                                const std::string* firstName)
 {

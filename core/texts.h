@@ -73,6 +73,11 @@ std::string SaveAnyway();
 std::string ChangedWhileWorking(std::string_view path);
 std::string UniformRotationRefused(std::string_view warning);
 
+// A patch of the choices, written beside the image and never over it.
+std::string PatchWritten(std::string_view path);
+std::string NothingToPatch();
+std::string PatchWouldReplaceImage(std::string_view path);
+
 // Said to a screen reader.
 std::string OpenedAnnouncement(std::string_view romName, std::string_view fileName, bool firstKnown,
                                const std::string* firstName);

@@ -36,12 +36,12 @@ void WriteInPlace(const Bytes& content, const QString& fileName)
         ThrowStreamWriteError(Platform::LastErrorText());
 }
 
+} // namespace
+
 QString FilePathOf(const Document& document)
 {
     return QDir::fromNativeSeparators(ToQt(document.path()));
 }
-
-} // namespace
 
 RomImage LoadRomImage(const QString& fileName)
 {

@@ -31,6 +31,9 @@ FileState ReadFileState(const QString& fileName);
 // so that a save through a symbolic link writes where the link points.
 QString CleanAbsolutePath(const QString& fileName);
 
+// The open document's file, as Qt names it.
+QString FilePathOf(const Document& document);
+
 // Reads the whole file into the document, and tells its version; an unrecognised file
 // closes the document and says why in refusal where one is given. A file that cannot be
 // read throws RotalynError and leaves the document as it was.

@@ -23,18 +23,27 @@ public:
             fileRequests << request;
             return nextFileName;
         });
+        Dialogs::SetSaveFileResponder([this](const Dialogs::SaveFileRequest& request) {
+            saveRequests << request;
+            return Dialogs::SaveFileAnswer{nextSaveFileName, nextSaveFilter};
+        });
     }
     ~DialogRecorder()
     {
         Dialogs::SetMessageResponder({});
         Dialogs::SetFileResponder({});
+        Dialogs::SetSaveFileResponder({});
     }
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
 
     QList<Dialogs::Message> messages;
     QList<Dialogs::OpenFileRequest> fileRequests;
+    QList<Dialogs::SaveFileRequest> saveRequests;
     QQueue<QMessageBox::StandardButton> answers;
     QString nextFileName;
+    // The save dialog's answer: a name (empty: cancelled) and the index of the type chosen.
+    QString nextSaveFileName;
+    qsizetype nextSaveFilter = 0;
     std::function<void(const Dialogs::Message&)> onMessage;
 };

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void focusAlwaysHasAPlace();
     void theWindowIsActiveAgainAfterABox();
     void theBlankMenuEntryIsASeparator();
+    void menuEntriesAreReadByTheirText();
     void focusIsToldWhenTheWindowIsActiveAgain();
 
 private:
@@ -469,6 +470,28 @@ void TestAccessibility::theBlankMenuEntryIsASeparator()
     // The entries around it keep Qt's own kind.
     QCOMPARE(menu->child(at + 1)->role(), QAccessible::MenuItem);
     QCOMPARE(menu->child(at + 1)->text(QAccessible::Name), QStringLiteral("Quit"));
+}
+
+void TestAccessibility::menuEntriesAreReadByTheirText()
+{
+    // Enabled or not, each command is read as its text, and whether it can be used now.
+    auto* file = m_main->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    QAccessibleInterface* menu = InterfaceOf(file);
+    QStringList read;
+    for (int at = 0; at < menu->childCount(); ++at) {
+        QAccessibleInterface* entry = menu->child(at);
+        if (entry->role() != QAccessible::MenuItem)
+            continue;
+        read << entry->text(QAccessible::Name);
+        QCOMPARE(entry->state().disabled, !qobject_cast<QAction*>(entry->object())->isEnabled());
+    }
+    QStringList expected{QStringLiteral("Open ROM..."), QStringLiteral("Save ROM..."),
+                         QStringLiteral("Export Patch..."), QStringLiteral("Quit")};
+#ifdef ROTALYN_HAS_PREVIEW
+    expected.insert(3, QStringLiteral("Preview Title Screen..."));
+#endif
+    QCOMPARE(read, expected);
+    QVERIFY(!m_main->findChild<QAction*>(QStringLiteral("mnuExportPatch"))->isEnabled());
 }
 
 void TestAccessibility::focusIsToldWhenTheWindowIsActiveAgain()

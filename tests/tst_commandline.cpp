@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/frontendchoice.h"
-#include "core/ips.h"
+#include "core/patch.h"
 #include "core/randomdraw.h"
 #include "core/texts.h"
 #include "files/qttext.h"
@@ -107,15 +107,16 @@ bool HardLink(const QString& existing, const QString& name)
 #endif
 }
 
-#ifdef Q_OS_UNIX
 // The patch that sets Mew first in the default fixture.
-QByteArray MewFirstPatch()
+QByteArray MewFirstPatch(PatchFormat format = PatchFormat::Ips)
 {
     const QByteArray before = RomFixture().bytes();
     QByteArray after = before;
     after[StartSpeciesOffset] = char(SpeciesByteOf(150));
-    return ToQByteArray(MakeIpsPatch(ToBytes(before), ToBytes(after)));
+    return ToQByteArray(MakePatch(format, ToBytes(before), ToBytes(after)));
 }
+
+#ifdef Q_OS_UNIX
 
 struct FileIdentity {
     dev_t device = 0;
@@ -166,6 +167,7 @@ QByteArray ApplyIps(QByteArray target, const QByteArray& patch)
 } // namespace
 
 Q_DECLARE_METATYPE(RomFixture)
+Q_DECLARE_METATYPE(PatchFormat)
 
 class TestCommandLine : public QObject
 {
@@ -185,6 +187,8 @@ private Q_SLOTS:
     void patchHoldsExactlyTheSave();
     void patchTargets_data();
     void patchTargets();
+    void patchFormats_data();
+    void patchFormats();
     void failuresNameTheirCause_data();
     void failuresNameTheirCause();
     void fullDiskNamesTheCause();
@@ -235,8 +239,8 @@ void TestCommandLine::versionAndHelpNeedNoDisplay()
     }
     const Run help = Rotalyn({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
-    for (const char* option : {"--show", "--set", "--randomise", "--patch", "--force", "--preview",
-                               "--scale", "--save", "--list-species"})
+    for (const char* option : {"--show", "--set", "--randomise", "--patch", "--patch-format",
+                               "--force", "--preview", "--scale", "--save", "--list-species"})
         QVERIFY2(help.out.contains(QString::fromLatin1(option)), qPrintable(help.out));
 }
 
@@ -478,6 +482,27 @@ void TestCommandLine::errors_data()
                                                 QStringLiteral("--patch=@b.ips")} +
                                         setsOne
                                  << 2 << QStringLiteral("--patch can be given only once.");
+    QTest::newRow("an unknown patch format")
+        << QStringList{QStringLiteral("--patch"), QStringLiteral("@a.bps"),
+                       QStringLiteral("--patch-format=ups")} +
+               setsOne
+        << 2 << QStringLiteral("'ups' is no patch format: use bps or ips.");
+    QTest::newRow("a patch format of nothing")
+        << QStringList{QStringLiteral("--patch"), QStringLiteral("-"),
+                       QStringLiteral("--patch-format=")} +
+               setsOne
+        << 2 << QStringLiteral("'' is no patch format: use bps or ips.");
+    QTest::newRow("a patch format without a patch")
+        << QStringList{QStringLiteral("--patch-format"), QStringLiteral("bps")} + setsOne << 2
+        << QStringLiteral("--patch-format goes with --patch.");
+    QTest::newRow("two patch formats")
+        << QStringList{QStringLiteral("--patch=-"), QStringLiteral("--patch-format=bps"),
+                       QStringLiteral("--patch-format=bps")} +
+               setsOne
+        << 2 << QStringLiteral("--patch-format can be given only once.");
+    QTest::newRow("show and a patch format")
+        << QStringList{QStringLiteral("--show"), QStringLiteral("--patch-format=bps"), red} << 2
+        << QStringLiteral("--show takes no other option.");
     for (const QString& same : {QStringLiteral("@same.out"), QStringLiteral("@./same.out")})
         QTest::addRow("preview and patch as %s", qPrintable(same))
             << QStringList{QStringLiteral("--set"),
@@ -631,6 +656,65 @@ void TestCommandLine::patchTargets()
 #else
     QSKIP("FIFOs and hard links by POSIX calls");
 #endif
+}
+
+void TestCommandLine::patchFormats_data()
+{
+    QTest::addColumn<QStringList>("patch"); // the patch's options; @ stands for the test's folder
+    QTest::addColumn<PatchFormat>("format");
+    const auto patch = [](const char* name) {
+        return QStringList{QStringLiteral("--patch"), QString::fromUtf8(name)};
+    };
+    QTest::newRow(".bps") << patch("@title.bps") << PatchFormat::Bps;
+    QTest::newRow(".BPS") << patch("@TITLE.BPS") << PatchFormat::Bps;
+    QTest::newRow(".Bps") << patch("@title.Bps") << PatchFormat::Bps;
+    QTest::newRow(".ips") << patch("@title.ips") << PatchFormat::Ips;
+    QTest::newRow(".IPS") << patch("@TITLE.IPS") << PatchFormat::Ips;
+    QTest::newRow("another extension") << patch("@title.patch") << PatchFormat::Ips;
+    QTest::newRow("no extension") << patch("@title") << PatchFormat::Ips;
+    QTest::newRow(".bps in the folder's name") << patch("@sub.bps/title") << PatchFormat::Ips;
+    QTest::newRow("standard output") << patch("-") << PatchFormat::Ips;
+    QTest::newRow("standard output, bps")
+        << patch("-") + QStringList{QStringLiteral("--patch-format=bps")} << PatchFormat::Bps;
+    QTest::newRow("standard output, BPS")
+        << QStringList{QStringLiteral("--patch-format"), QStringLiteral("BPS")} + patch("-")
+        << PatchFormat::Bps;
+    QTest::newRow("standard output, ips")
+        << patch("-") + QStringList{QStringLiteral("--patch-format=ips")} << PatchFormat::Ips;
+    QTest::newRow("bps over .ips")
+        << patch("@title.ips") + QStringList{QStringLiteral("--patch-format=bps")}
+        << PatchFormat::Bps;
+    QTest::newRow("ips over .bps")
+        << patch("@title.bps") + QStringList{QStringLiteral("--patch-format=ips")}
+        << PatchFormat::Ips;
+}
+
+void TestCommandLine::patchFormats()
+{
+    QFETCH(QStringList, patch);
+    QFETCH(PatchFormat, format);
+    const RomFixture rom;
+    const QString image = write(QStringLiteral("a.gb"), rom);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub.bps")));
+    for (QString& argument : patch)
+        argument.replace(QLatin1Char('@'), m_dir->path() + QLatin1Char('/'));
+    const QString target = patch[patch.indexOf(QStringLiteral("--patch")) + 1];
+
+    const Run run = Rotalyn(QStringList{QStringLiteral("--set"), QStringLiteral("first=mew")} +
+                            patch + QStringList{image});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(ReadWholeFile(image), rom.bytes());
+    const QByteArray expected = MewFirstPatch(format);
+    QVERIFY(expected.startsWith(format == PatchFormat::Bps ? "BPS1" : "PATCH"));
+    if (target == QLatin1String("-")) {
+        QCOMPARE(run.rawOut, expected);
+        QCOMPARE(run.err, QString());
+    } else {
+        QCOMPARE(ReadWholeFile(target), expected);
+        QCOMPARE(run.out,
+                 QStringLiteral("Patch written to %1.\n").arg(QDir::toNativeSeparators(target)));
+        QCOMPARE(run.err, QString());
+    }
 }
 
 void TestCommandLine::failuresNameTheirCause_data()
@@ -799,9 +883,17 @@ void TestCommandLine::nothingToChangeWritesNothing_data()
                                                QStringLiteral("1=Charmander"),
                                                QStringLiteral("--patch"), QStringLiteral("@p.ips")}
                                 << nothing;
+    QTest::newRow("BPS patch file")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("3=Pikachu"),
+                       QStringLiteral("--patch"), QStringLiteral("@p.BPS")}
+        << nothing;
     QTest::newRow("patch on standard output")
         << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
                        QStringLiteral("-")}
+        << QString();
+    QTest::newRow("BPS patch on standard output")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
+                       QStringLiteral("-"), QStringLiteral("--patch-format=bps")}
         << QString();
 }
 

@@ -1,8 +1,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,8 +17,12 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
+#include "core/bps.h"
+#include "core/ips.h"
+#include "core/patch.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "tests/mainwindowfixture.h"
@@ -69,6 +75,8 @@ struct PicturedRom {
 
 } // namespace
 
+Q_DECLARE_METATYPE(PatchFormat)
+
 class TestMainWindow : public QObject, private MainWindowFixture
 {
     Q_OBJECT
@@ -117,6 +125,13 @@ private Q_SLOTS:
     void cartridgeWithoutTheCodeIsRefused();
     void longPathKeepsTheFileNameInSight();
     void listsShowTheImagesNames();
+    void exportWritesThePatch_data();
+    void exportWritesThePatch();
+    void exportCancelledWritesNothing();
+    void exportOfNoChangeWritesNothing();
+    void exportFailures_data();
+    void exportFailures();
+    void realExportDialog();
 
 private:
     QString leftPanel() const
@@ -133,6 +148,7 @@ private:
     void verifyEditing(bool enabled) const
     {
         QCOMPARE(action("mnuSave")->isEnabled(), enabled);
+        QCOMPARE(action("mnuExportPatch")->isEnabled(), enabled);
         QCOMPARE(m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->isEnabled(),
                  enabled);
         QCOMPARE(m_main->findChild<QLabel*>(QStringLiteral("Label1"))->isEnabled(), enabled);
@@ -145,6 +161,50 @@ private:
         QCOMPARE(start()->currentIndex(), -1);
         for (int k = 1; k <= EditedRotationEntries; ++k)
             QCOMPARE(rotation(k)->currentIndex(), -1);
+    }
+
+    // Triggers command and hands its real file dialog to inspect while it is up; the dialog
+    // is closed after, so that a failure cannot leave it open.
+    void withRealFileDialog(QAction* command, const std::function<void(QFileDialog*)>& inspect)
+    {
+        QVERIFY(command->isEnabled());
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            inspect(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll.start();
+        command->trigger();
+    }
+    // File > Export Patch...; its dialog takes the answer set in m_dialogs.
+    void exportPatch()
+    {
+        QVERIFY(action("mnuExportPatch")->isEnabled());
+        action("mnuExportPatch")->trigger();
+    }
+    // The default fixture with Mew first and Magneton last, as picked in the lists by
+    // pickMewAndMagneton().
+    static QByteArray withMewAndMagneton()
+    {
+        QByteArray bytes = RomFixture().bytes();
+        bytes[StartSpeciesOffset] = char(0x15);
+        bytes[RotationListOffset + 14] = char(0x40);
+        return bytes;
+    }
+    void pickMewAndMagneton() const
+    {
+        Pick(start(), 150);
+        Pick(rotation(15), 82);
+    }
+    QStringList filesInFolder() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // Sends a drag carrying the URLs and drops it if it was accepted; tells whether it was.
@@ -205,9 +265,11 @@ void TestMainWindow::startUpState()
         QVERIFY(!combo->accessibleName().isEmpty());
     }
 
-    // A disabled Save ROM... does not answer to its shortcut either.
+    // A disabled Save ROM... does not answer to its shortcut either, nor Export Patch....
     QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(m_main.get(), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(m_dialogs->saveRequests.isEmpty());
 }
 
 void TestMainWindow::layout_data()
@@ -258,11 +320,11 @@ void TestMainWindow::menus()
     auto* help = m_main->findChild<QMenu*>(QStringLiteral("mnuHelp"));
     QCOMPARE(file->title(), QStringLiteral("&File"));
     QCOMPARE(help->title(), QStringLiteral("&Help"));
-    QList<QAction*> fileEntries{action("mnuOpen"), action("mnuSave"), action("mnuBreak"),
-                                action("mnuQuit")};
+    QList<QAction*> fileEntries{action("mnuOpen"), action("mnuSave"), action("mnuExportPatch"),
+                                action("mnuBreak"), action("mnuQuit")};
 #ifdef ROTALYN_HAS_PREVIEW
     // The preview stands with the commands on the open file.
-    fileEntries.insert(2, action("mnuPreview"));
+    fileEntries.insert(3, action("mnuPreview"));
 #endif
     QCOMPARE(file->actions(), fileEntries);
     QCOMPARE(help->actions(), QList<QAction*>{action("mnuAbout")});
@@ -278,6 +340,7 @@ void TestMainWindow::menus()
     const Entry entries[] = {
         {"mnuOpen", "Open ROM...", QKeySequence(QStringLiteral("Ctrl+O")), true},
         {"mnuSave", "Save ROM...", QKeySequence(QStringLiteral("Ctrl+S")), true},
+        {"mnuExportPatch", "Export Patch...", QKeySequence(QStringLiteral("Ctrl+E")), false},
         {"mnuBreak", "", QKeySequence(), false},
         {"mnuQuit", "Quit", QKeySequence(QStringLiteral("Alt+F4")), true},
         {"mnuAbout", "About", QKeySequence(), true},
@@ -325,17 +388,11 @@ void TestMainWindow::realOpenDialog()
     open(path(QStringLiteral("a.gb"))); // only to remember the folder
     Dialogs::SetFileResponder({});
 
-    // Read while the dialog is up; always closed, so that a failure cannot leave it open.
+    // Read while the dialog is up.
     QString objectName, title, directory;
     QStringList types, listed;
     QFileDialog::FileMode mode = QFileDialog::Directory;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
+    withRealFileDialog(action("mnuOpen"), [&](QFileDialog* dialog) {
         objectName = dialog->objectName();
         title = dialog->windowTitle();
         mode = dialog->fileMode();
@@ -350,10 +407,7 @@ void TestMainWindow::realOpenDialog()
             for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
                 listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
         }
-        dialog->reject();
     });
-    poll.start();
-    action("mnuOpen")->trigger();
 
     QCOMPARE(objectName, QStringLiteral("OpenRomDialog1"));
     QCOMPARE(title, QStringLiteral("Open Pokémon Red or Blue ROM..."));
@@ -1178,6 +1232,192 @@ void TestMainWindow::listsShowTheImagesNames()
     QCOMPARE(start()->itemText(28), QStringLiteral("Nidoran (f)"));
     QCOMPARE(rotation(1)->currentText(), QStringLiteral("Caterpie"));
     QVERIFY(!panel->toolTip().contains(QStringLiteral("Species names")));
+}
+
+void TestMainWindow::exportWritesThePatch_data()
+{
+    QTest::addColumn<QString>("answer"); // the name given in the dialog
+    QTest::addColumn<int>("filter");     // the type chosen: BPS, then IPS
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<PatchFormat>("format");
+    QTest::newRow("the name offered") << "red.bps" << 0 << "red.bps" << PatchFormat::Bps;
+    QTest::newRow("no extension, BPS chosen") << "mine" << 0 << "mine.bps" << PatchFormat::Bps;
+    QTest::newRow("no extension, IPS chosen") << "mine" << 1 << "mine.ips" << PatchFormat::Ips;
+    QTest::newRow(".ips, BPS chosen") << "mine.ips" << 0 << "mine.ips" << PatchFormat::Ips;
+    QTest::newRow(".BPS, IPS chosen") << "MINE.BPS" << 1 << "MINE.BPS" << PatchFormat::Bps;
+    QTest::newRow("another extension, IPS chosen")
+        << "mine.patch" << 1 << "mine.patch" << PatchFormat::Ips;
+    QTest::newRow("another extension, BPS chosen")
+        << "mine.patch" << 0 << "mine.patch" << PatchFormat::Bps;
+}
+
+void TestMainWindow::exportWritesThePatch()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(PatchFormat, format);
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("red.gb"), rom);
+    open(file);
+    pickMewAndMagneton();
+    m_dialogs->nextSaveFileName = path(answer);
+    m_dialogs->nextSaveFilter = filter;
+    exportPatch();
+
+    QCOMPARE(m_dialogs->saveRequests.size(), 1);
+    const Dialogs::SaveFileRequest request = m_dialogs->saveRequests.constFirst();
+    QCOMPARE(request.objectName, QStringLiteral("ExportPatchDialog1"));
+    QCOMPARE(request.title, QStringLiteral("Export Patch"));
+    QCOMPARE(request.filters, (QStringList{QStringLiteral("BPS patch (*.bps)|*.bps"),
+                                           QStringLiteral("IPS patch (*.ips)|*.ips")}));
+    // Beside the image, named after it.
+    QCOMPARE(QFileInfo(request.fileName).fileName(), QStringLiteral("red.bps"));
+    QCOMPARE(QFileInfo(request.fileName).dir(), QFileInfo(file).dir());
+
+    const Bytes before = ToBytes(rom.bytes());
+    const Bytes after = ToBytes(withMewAndMagneton());
+    const Bytes patch = ToBytes(ReadWholeFile(path(written)));
+    QCOMPARE(patch, format == PatchFormat::Bps ? MakeBpsPatch(before, after)
+                                               : MakeIpsPatch(before, after));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    QStringList files{QStringLiteral("red.gb"), written};
+    files.sort();
+    QCOMPARE(filesInFolder(), files);
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const Dialogs::Message info = m_dialogs->messages.constFirst();
+    QCOMPARE(info.icon, QMessageBox::Information);
+    QCOMPARE(info.title, QStringLiteral("Information"));
+    QCOMPARE(info.text,
+             QStringLiteral("Patch written to %1.").arg(QDir::toNativeSeparators(path(written))));
+    QCOMPARE(info.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // The picks are still to be saved.
+    save();
+    QCOMPARE(ReadWholeFile(file), withMewAndMagneton());
+}
+
+void TestMainWindow::exportCancelledWritesNothing()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("red.gb"), rom);
+    open(file);
+    pickMewAndMagneton();
+    m_dialogs->nextSaveFileName.clear();
+    exportPatch();
+    QCOMPARE(m_dialogs->saveRequests.size(), 1);
+    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(filesInFolder(), QStringList{QStringLiteral("red.gb")});
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+}
+
+void TestMainWindow::exportOfNoChangeWritesNothing()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("red.gb"), rom);
+    open(file);
+    m_dialogs->nextSaveFileName = path(QStringLiteral("red.bps"));
+    // Picked again as the file holds it, then picked and saved: the lists hold the file.
+    Pick(start(), 0);
+    QTest::keyClick(m_main.get(), Qt::Key_E, Qt::ControlModifier);
+    pickMewAndMagneton();
+    save();
+    QTest::keyClick(m_main.get(), Qt::Key_E, Qt::ControlModifier);
+
+    QVERIFY(m_dialogs->saveRequests.isEmpty());
+    QCOMPARE(m_dialogs->messages.size(), 3);
+    for (const qsizetype box : {0, 2}) {
+        const Dialogs::Message info = m_dialogs->messages[box];
+        QCOMPARE(info.icon, QMessageBox::Information);
+        QCOMPARE(info.title, QStringLiteral("Information"));
+        QCOMPARE(info.text, QStringLiteral("Nothing to change: the lists hold what the file "
+                                           "holds, so no patch was written."));
+    }
+    QCOMPARE(filesInFolder(), QStringList{QStringLiteral("red.gb")});
+}
+
+void TestMainWindow::exportFailures_data()
+{
+    QTest::addColumn<QString>("answer");  // the name given in the dialog
+    QTest::addColumn<QString>("message"); // @ stands for the test's folder
+    const QString itself =
+        QStringLiteral("The patch \"@%1\" would replace the image itself; choose another file.");
+    QTest::newRow("the image") << "red.gb" << itself.arg(QStringLiteral("red.gb"));
+    QTest::newRow("the image, spelled otherwise")
+        << "sub.bps/../red.gb" << itself.arg(QStringLiteral("sub.bps/../red.gb"));
+    QTest::newRow("a missing folder")
+        << "none/red.bps" << QStringLiteral("Unable to create file \"@none/red.bps\".");
+    QTest::newRow("a folder") << "sub.bps" << QStringLiteral("Unable to create file \"@sub.bps\".");
+}
+
+void TestMainWindow::exportFailures()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("red.gb"), rom);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub.bps")));
+    open(file);
+    pickMewAndMagneton();
+    m_dialogs->nextSaveFileName = path(answer);
+    exportPatch();
+
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const Dialogs::Message error = m_dialogs->messages.constFirst();
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    message.replace(QLatin1Char('@'), m_dir->path() + QLatin1Char('/'));
+    QVERIFY2(error.text.startsWith(QDir::toNativeSeparators(message) + QStringLiteral("\r\r")),
+             qPrintable(error.text));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
+    QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("red.gb"), QStringLiteral("sub.bps")}));
+    QVERIFY(QDir(path(QStringLiteral("sub.bps"))).isEmpty());
+}
+
+void TestMainWindow::realExportDialog()
+{
+    const RomFixture rom;
+    const QString file = write(QStringLiteral("red.gb"), rom);
+    open(file);
+    pickMewAndMagneton();
+    Dialogs::SetSaveFileResponder({});
+
+    // Read while the dialog is up.
+    QString objectName, title, directory, offered, afterSwitch;
+    QStringList types;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    withRealFileDialog(action("mnuExportPatch"), [&](QFileDialog* dialog) {
+        objectName = dialog->objectName();
+        title = dialog->windowTitle();
+        mode = dialog->acceptMode();
+        directory = dialog->directory().absolutePath();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (name && combo) {
+            offered = name->text();
+            for (int i = 0; i < combo->count(); ++i)
+                types << combo->itemText(i);
+            // The user chooses IPS in the list of types: the name offered follows.
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Down);
+            afterSwitch = name->text();
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                buttons->button(QDialogButtonBox::Save)->click();
+        }
+    });
+
+    QCOMPARE(objectName, QStringLiteral("ExportPatchDialog1"));
+    QCOMPARE(title, QStringLiteral("Export Patch"));
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QCOMPARE(QDir(directory), QFileInfo(file).dir());
+    QCOMPARE(offered, QStringLiteral("red.bps"));
+    // The list shows the types' texts; their patterns still choose the files.
+    QCOMPARE(types, (QStringList{QStringLiteral("BPS patch (*.bps)"),
+                                 QStringLiteral("IPS patch (*.ips)")}));
+    QCOMPARE(afterSwitch, QStringLiteral("red.ips"));
+    QCOMPARE(ReadWholeFile(path(QStringLiteral("red.ips"))),
+             ToQByteArray(MakeIpsPatch(ToBytes(rom.bytes()), ToBytes(withMewAndMagneton()))));
+    QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("red.gb"), QStringLiteral("red.ips")}));
+    QCOMPARE(ReadWholeFile(file), rom.bytes());
 }
 
 QTEST_MAIN(TestMainWindow)

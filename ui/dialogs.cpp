@@ -1,8 +1,10 @@
 #include "ui/dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace Dialogs
 {
@@ -22,6 +24,12 @@ FileResponder& FileAnswer()
     return responder;
 }
 
+SaveFileResponder& SaveFileAnswerer()
+{
+    static SaveFileResponder responder;
+    return responder;
+}
+
 // Qt reads the patterns from the last parenthesised group and can hide that group, so the
 // list shows the text exactly while the patterns still apply.
 QString QtNameFilter(const QString& filter)
@@ -32,6 +40,14 @@ QString QtNameFilter(const QString& filter)
     QString patterns = filter.mid(bar + 1);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     return filter.left(bar) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+// The extension of a filter's first pattern: "bps" for "BPS patch (*.bps)|*.bps".
+QString ExtensionOf(const QString& filter)
+{
+    return filter.section(QLatin1Char('|'), 1)
+        .section(QLatin1Char(';'), 0, 0)
+        .section(QLatin1Char('.'), 1);
 }
 
 std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* parent, const Message& message)
@@ -56,6 +72,11 @@ void SetMessageResponder(MessageResponder responder)
 void SetFileResponder(FileResponder responder)
 {
     FileAnswer() = std::move(responder);
+}
+
+void SetSaveFileResponder(SaveFileResponder responder)
+{
+    SaveFileAnswerer() = std::move(responder);
 }
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message)
@@ -87,6 +108,46 @@ QString GetOpenFileName(QWidget* parent, const OpenFileRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+SaveFileAnswer GetSaveFileName(QWidget* parent, const SaveFileRequest& request)
+{
+    if (SaveFileAnswerer())
+        return SaveFileAnswerer()(request);
+    const QFileInfo suggested(request.fileName);
+    QFileDialog dialog(parent, request.title);
+    dialog.setObjectName(request.objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setSizeGripEnabled(true);
+    QStringList shown;
+    for (const QString& filter : request.filters)
+        shown << QtNameFilter(filter);
+    dialog.setNameFilters(shown);
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    // The name takes the extension of the type chosen: a name without one is given it (and
+    // so asked about before a file of that name is replaced), and the name shown trades the
+    // extension of the type chosen before for it.
+    qsizetype chosen = 0;
+    dialog.setDefaultSuffix(ExtensionOf(request.filters.value(chosen)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const QString before = QLatin1Char('.') + ExtensionOf(request.filters.value(chosen));
+        chosen = std::max<qsizetype>(0, shown.indexOf(filter));
+        const QString extension = ExtensionOf(request.filters.value(chosen));
+        dialog.setDefaultSuffix(extension);
+        const QStringList names = dialog.selectedFiles();
+        if (names.size() == 1 && names.constFirst().endsWith(before, Qt::CaseInsensitive) &&
+            !QFileInfo(names.constFirst()).isDir()) {
+            const QString name = QFileInfo(names.constFirst()).fileName();
+            dialog.selectFile(name.chopped(before.size()) + QLatin1Char('.') + extension);
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(),
+            std::max<qsizetype>(0, shown.indexOf(dialog.selectedNameFilter()))};
 }
 
 } // namespace Dialogs

@@ -104,6 +104,7 @@ TfrmMain::TfrmMain(Document& document, QWidget* parent)
 
     ConnectCommand(ui->mnuOpen, &QAction::triggered, this, &TfrmMain::mnuOpenClick);
     ConnectCommand(ui->mnuSave, &QAction::triggered, this, &TfrmMain::SaveChanges);
+    ConnectCommand(ui->mnuExportPatch, &QAction::triggered, this, &TfrmMain::mnuExportPatchClick);
     ConnectCommand(ui->mnuQuit, &QAction::triggered, this, &TfrmMain::mnuQuitClick);
     ConnectCommand(ui->mnuAbout, &QAction::triggered, this, &TfrmMain::mnuAboutClick);
     ConnectCommand(ui->btnRandom, &QPushButton::clicked, this, &TfrmMain::Randomise);
@@ -214,6 +215,7 @@ void TfrmMain::SetEditingEnabled(bool enabled)
         // it or from the first species' list the focus goes straight to the panel, from a
         // rotation list through the rotation lists after it.
         ui->mnuSave->setEnabled(enabled);
+        ui->mnuExportPatch->setEnabled(enabled);
         ui->mnuPreview->setEnabled(enabled);
         for (int number = 1; number <= EditedRotationEntries; ++number)
             SelectorOf(Entry::Rotation(number))->setEnabled(enabled);

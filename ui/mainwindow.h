@@ -7,6 +7,7 @@
 
 #include "core/document.h"
 #include "core/randomdraw.h"
+#include "ui/patchexport.h"
 
 class QComboBox;
 class QLabel;
@@ -37,6 +38,7 @@ public:
     // The commands; each may throw, and is run through RunCommand by its trigger.
     void mnuOpenClick();
     void SaveChanges();
+    void mnuExportPatchClick() { ExportPatch(this, m_document, m_chosen); }
     void Randomise();
     void mnuQuitClick();
     void mnuAboutClick();
