@@ -13,7 +13,7 @@
 #include "core/document.h"
 #include "core/frontpicture.h"
 #include "core/imagetexts.h"
-#include "core/ips.h"
+#include "core/patch.h"
 #include "core/randomdraw.h"
 #include "core/species.h"
 #include "core/texts.h"
@@ -218,14 +218,18 @@ public:
         m_plan.reset();
     }
 
-    // The last plan as an IPS patch: { bytes } or { error }.
-    val patch() const
+    // The last plan as a patch, "bps" or "ips": { bytes } or { error }. The same writer as
+    // the desktop's, so the same image and choices give the same bytes.
+    val patch(const std::string& format) const
     {
         val result = val::object();
         if (!m_plan)
             return result;
+        const std::optional<PatchFormat> chosen = PatchFormatOfName("." + format);
+        if (!chosen)
+            return result;
         try {
-            result.set("bytes", ToArray(MakeIpsPatch(m_plan->before, m_plan->after)));
+            result.set("bytes", ToArray(MakePatch(*chosen, m_plan->before, m_plan->after)));
         } catch (const RotalynError& error) {
             result.set("error", error.message());
         }

@@ -28,6 +28,8 @@ async function openRed(page) {
 async function focusedName(page) {
     return page.evaluate(() => {
         const element = document.activeElement;
+        if (element.hasAttribute('aria-label'))
+            return element.getAttribute('aria-label');
         if (element.labels && element.labels.length)
             return element.labels[0].textContent.replace(/\s+/g, ' ').trim();
         return element.textContent.trim();
@@ -40,18 +42,18 @@ describe('Accessibility', () => {
         await openRed(page);
         for (const name of ListNames)
             assert.equal(await page.getByRole('combobox', { name, exact: true }).count(), 1, name);
-        assert.equal(await page.getByRole('combobox').count(), 16);
-        for (const name of ['Randomise!', 'Save', 'Save as IPS patch', 'About'])
+        assert.equal(await page.getByRole('combobox').count(), 17);
+        for (const name of ['Randomise!', 'Save', 'Download patch', 'About'])
             assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
         assert.equal(await page.getByLabel('Open ROM...', { exact: true }).getAttribute('type'), 'file');
 
         await page.getByLabel('Open ROM...', { exact: true }).focus();
         const order = [];
-        for (let i = 0; i < 20; ++i) {
+        for (let i = 0; i < 21; ++i) {
             await page.keyboard.press('Tab');
             order.push(await focusedName(page));
         }
-        assert.deepEqual(order, [...ListNames, 'Randomise!', 'Save', 'Save as IPS patch', 'About']);
+        assert.deepEqual(order, [...ListNames, 'Randomise!', 'Save', 'Download patch', 'Patch format', 'About']);
         await context.close();
     });
 

@@ -249,7 +249,7 @@ export async function desktopResult(harness, bytes, args) {
     return result;
 }
 
-// The IPS patch the desktop program writes for `args` on `bytes`.
+// The patch the desktop program writes to standard output for `args` on `bytes`.
 export async function desktopPatch(harness, bytes, args) {
     const file = join(harness.folder, `desktop-${Math.random().toString(36).slice(2)}.gb`);
     await writeFile(file, bytes);

@@ -56,7 +56,7 @@ describe('Network', () => {
         // A patch of what was chosen since the save.
         await rotationList(page, 2).focus();
         await page.keyboard.press('ArrowDown');
-        await downloadOf(page, () => pressButton(page, 'Save as IPS patch'));
+        await downloadOf(page, () => pressButton(page, 'Download patch'));
         await answerDialog(page, 'Information', 'OK');
         await pressButton(page, 'About');
         await page.getByRole('dialog', { name: 'Rotalyn v1.1' }).getByRole('button', { name: 'OK' }).click();

@@ -19,8 +19,9 @@ import {
 
 const harness = harnessOfThisFile();
 
+// The sixteen species lists, not the patch's format beside the buttons.
 async function allLists(page) {
-    return page.getByRole('combobox').all();
+    return page.getByRole('region', { name: 'Title screen' }).locator('.entry').getByRole('combobox').all();
 }
 
 describe('Open', () => {
@@ -172,7 +173,7 @@ describe('A file that is no Red or Blue image', () => {
             assert.deepEqual(await shownSpecies(page), new Array(16).fill(null));
             for (const list of await allLists(page))
                 assert.equal(await list.isDisabled(), true);
-            for (const button of ['Randomise!', 'Save', 'Save as IPS patch'])
+            for (const button of ['Randomise!', 'Save', 'Download patch'])
                 assert.equal(await page.getByRole('button', { name: button, exact: true }).isDisabled(), true);
             await context.close();
         });

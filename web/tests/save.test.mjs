@@ -205,20 +205,31 @@ describe('Save where the browser cannot write into the file', () => {
         await rotationList(page, 3).focus();
         await page.keyboard.press('ArrowDown');
         await page.keyboard.press('ArrowUp');
-        await pressButton(page, 'Save as IPS patch');
+        await pressButton(page, 'Download patch');
         assert.match(await answerDialog(page, 'Information', 'OK'), /^Nothing to change/);
         await context.close();
     });
 
-    it("saves the choices as the desktop's IPS patch", async () => {
-        const image = makeImage();
-        const { page, context } = await openedAndChosen(image);
-        const patch = await downloadOf(page, () => pressButton(page, 'Save as IPS patch'));
-        assert.equal(patch.name, 'red.ips');
-        assert.deepEqual(patch.bytes, await desktopPatch(harness, image, KeyboardChoices));
-        assert.match(await answerDialog(page, 'Information', 'OK'), /IPS patch named "red\.ips"/);
-        await context.close();
-    });
+    for (const { format, name, told } of [
+        { format: null, name: 'red.bps', told: /a BPS patch named "red\.bps"/ },
+        { format: 'IPS', name: 'red.ips', told: /an IPS patch named "red\.ips"/ },
+    ]) {
+        it(`hands over the desktop's ${name.slice(-3)} patch of the choices${format ? ' when asked for' : ' first'}`, async () => {
+            const image = makeImage();
+            const { page, context } = await openedAndChosen(image);
+            if (format)
+                await page.getByRole('combobox', { name: 'Patch format' }).selectOption({ label: format });
+            const patch = await downloadOf(page, () => pressButton(page, 'Download patch'));
+            assert.equal(patch.name, name);
+            const args = [...KeyboardChoices, '--patch-format', name.slice(-3)];
+            assert.deepEqual(patch.bytes, await desktopPatch(harness, image, args));
+            assert.match(await answerDialog(page, 'Information', 'OK'), told);
+            // The image the page holds is untouched: a save still writes the choices.
+            const saved = await downloadOf(page, () => pressButton(page, 'Save'));
+            assert.deepEqual(saved.bytes, await desktopResult(harness, image, KeyboardChoices));
+            await context.close();
+        });
+    }
 });
 
 describe("An image whose own code says where its record is", () => {

@@ -93,9 +93,9 @@ export class OpenImage {
         this.document.saved();
     }
 
-    // The last plan as an IPS patch: { bytes } or { error }.
-    patch() {
-        return this.document.patch();
+    // The last plan as a patch in `format`, 'bps' or 'ips': { bytes } or { error }.
+    patch(format) {
+        return this.document.patch(format);
     }
 
     close() {

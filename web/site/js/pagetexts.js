@@ -13,9 +13,9 @@ export const PageTexts = Object.freeze({
     savedAsDownload: (name) =>
         `Title screen data saved: your browser was handed the edited image as a download ` +
         `named ${quoted(name)}. The file you opened is unchanged.`,
-    patchAsDownload: (name) =>
-        `Your browser was handed the choices as an IPS patch named ${quoted(name)}. The file ` +
-        `you opened is unchanged.`,
+    patchAsDownload: (name, format) =>
+        `Your browser was handed the choices as ${format === 'bps' ? 'a BPS' : 'an IPS'} patch ` +
+        `named ${quoted(name)}. The file you opened is unchanged.`,
     nothingToPatch: 'Nothing to change: the file already holds these choices, so no patch was made.',
     loadFailed: 'The page could not start: this browser does not run its WebAssembly library.',
 });

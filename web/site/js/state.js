@@ -211,19 +211,20 @@ export class Editor {
         return plan;
     }
 
-    savePatch() {
+    // A patch of the choices, 'bps' or 'ips', handed over as a download.
+    savePatch(format) {
         return this.run(async () => {
             const plan = await this.planAndAskUnchanged();
             if (!plan)
                 return;
             if (!plan.changes)
                 return this.ui.tell('Information', PageTexts.nothingToPatch);
-            const patch = this.image.patch();
+            const patch = this.image.patch(format);
             if (patch.error)
                 return this.ui.tell(ErrorTitle, patch.error);
-            const name = patchName(this.source.name);
+            const name = patchName(this.source.name, format);
             download(patch.bytes, name);
-            await this.ui.tell('Information', PageTexts.patchAsDownload(name));
+            await this.ui.tell('Information', PageTexts.patchAsDownload(name, format));
         });
     }
 }
@@ -238,7 +239,7 @@ function sameBytes(a, b) {
     return true;
 }
 
-// red.gb gives red.ips.
-export function patchName(fileName) {
-    return fileName.replace(/\.[^.]*$/, '') + '.ips';
+// red.gb gives red.bps, or red.ips.
+export function patchName(fileName, format) {
+    return `${fileName.replace(/\.[^.]*$/, '')}.${format}`;
 }

@@ -33,6 +33,7 @@ export class View {
         this.randomiseButton = $('randomise');
         this.saveButton = $('save');
         this.patchButton = $('save-patch');
+        this.patchFormat = $('patch-format');
         this.announcer = $('announcer');
         this.message = $('message');
         this.selects = this.buildEntries();
@@ -85,7 +86,7 @@ export class View {
         });
         this.randomiseButton.addEventListener('click', () => editor.randomise());
         this.saveButton.addEventListener('click', () => editor.save());
-        this.patchButton.addEventListener('click', () => editor.savePatch());
+        this.patchButton.addEventListener('click', () => editor.savePatch(this.patchFormat.value));
         this.acceptDrops();
         this.openInput.disabled = false;
         this.render();
@@ -205,8 +206,8 @@ export class View {
             select.selectedIndex = editor.shown[entry];
         });
         $('first-entry').classList.toggle('disabled', this.selects[0].disabled);
-        for (const button of [this.randomiseButton, this.saveButton, this.patchButton])
-            button.disabled = !open;
+        for (const control of [this.randomiseButton, this.saveButton, this.patchButton, this.patchFormat])
+            control.disabled = !open;
         // The focus never stays on a control that was disabled: it waits on the status.
         if (focused && focused.disabled)
             this.status.focus();
