@@ -442,7 +442,8 @@ void PreviewBenchmark(const QString& path)
                 Median(later) / second, Median(later) / second <= 0.5 ? "ok" : "MISSED");
 
     TfrmPreview window;
-    window.Play(image, layout, QStringLiteral("the game"), QStringLiteral("its species"));
+    const std::string species = "its species";
+    window.Play(image, layout, "the game", &species);
     window.show();
     auto* screen = window.findChild<GameScreen*>();
     const auto waitStart = Clock::now();

@@ -129,6 +129,19 @@ std::string TooLargeToPreview(std::int64_t size)
                 {Decimal(size), Decimal(LargestCartridge)});
 }
 
+std::string PreviewStarting(std::string_view gameName)
+{
+    return Fill("%1 starts...", {gameName});
+}
+
+std::string PreviewShowing(std::string_view gameName, const std::string* firstSpecies)
+{
+    return Fill("The title screen of %1 as the game shows it, with %2 first; the game then picks "
+                "from the rotation list as it plays.",
+                {gameName, firstSpecies ? std::string_view(*firstSpecies)
+                                        : std::string_view("the species the file holds")});
+}
+
 std::string NoPreviewInThisBuild()
 {
     return "This build of Rotalyn has no title-screen preview: it was built without the Game "

@@ -51,6 +51,10 @@ std::string NoPreviewInThisBuild();
 std::string HeadlessOptions();
 // A file larger than a cartridge can hold, which the preview does not run.
 std::string TooLargeToPreview(std::int64_t size);
+// The preview's status while the game starts, and once its title screen shows, with the
+// name of the species it shows first (nothing: the one the file holds).
+std::string PreviewStarting(std::string_view gameName);
+std::string PreviewShowing(std::string_view gameName, const std::string* firstSpecies);
 
 // A file changed by another program that no longer takes the record where it was.
 std::string NoLongerEditable(std::string_view path);

@@ -12,7 +12,7 @@
 #include "core/imagetexts.h"
 #include "core/textformat.h"
 #include "core/texts.h"
-#include "preview/mgbalibrary.h"
+#include "preview/mgbafunctions.h"
 
 namespace
 {

@@ -318,10 +318,10 @@ void TfrmMain::mnuPreviewClick()
         m_preview->Refuse(ToQt(Texts::TooLargeToPreview(size)));
     } else {
         const std::optional<DisplayIndex> first = ShownIn(SelectorOf(Entry::First()));
-        m_preview->Play(m_document.AsSaved(m_chosen), m_document.layout(),
-                        ToQt(m_document.romName()),
-                        first ? ToQt(m_document.names().Of(*first))
-                              : QStringLiteral("the species the file holds"));
+        const std::optional<std::string> firstName =
+            first ? std::optional(m_document.names().Of(*first)) : std::nullopt;
+        m_preview->Play(m_document.AsSaved(m_chosen), m_document.layout(), m_document.romName(),
+                        firstName ? &*firstName : nullptr);
     }
     m_preview->show();
     m_preview->raise();

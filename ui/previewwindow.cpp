@@ -27,8 +27,8 @@ TfrmPreview::~TfrmPreview()
     Stop();
 }
 
-void TfrmPreview::Play(const Bytes& image, const Layout& layout, const QString& gameName,
-                       const QString& firstSpecies)
+void TfrmPreview::Play(const Bytes& image, const Layout& layout, const std::string& gameName,
+                       const std::string* firstSpecies)
 {
     Stop();
     ui->imgScreen->SetScreen({});
@@ -37,10 +37,8 @@ void TfrmPreview::Play(const Bytes& image, const Layout& layout, const QString& 
         ShowFailure(ToQt(Texts::WhyNoTitleScreen(layout, std::int64_t(image.size()))));
         return;
     }
-    ui->lblStatus->setText(QStringLiteral("%1 starts...").arg(gameName));
-    m_reached = QStringLiteral("The title screen of %1 as the game shows it, with %2 first; the "
-                               "game then picks from the rotation list as it plays.")
-                    .arg(gameName, firstSpecies);
+    ui->lblStatus->setText(ToQt(Texts::PreviewStarting(gameName)));
+    m_reached = ToQt(Texts::PreviewShowing(gameName, firstSpecies));
 
     m_player = new Preview::TitleScreenPlayer(image, *cue);
     m_player->moveToThread(&m_thread);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QThread>
 #include <QWidget>
@@ -34,9 +35,9 @@ public:
     ~TfrmPreview() override;
 
     // Runs the image from power-on; a run already playing ends first. gameName and
-    // firstSpecies say what is being shown.
-    void Play(const Bytes& image, const Layout& layout, const QString& gameName,
-              const QString& firstSpecies);
+    // firstSpecies (nothing: the one the file holds) say what is being shown.
+    void Play(const Bytes& image, const Layout& layout, const std::string& gameName,
+              const std::string* firstSpecies);
     // Ends any run and shows why the image is not run.
     void Refuse(const QString& message);
     // Ends the run at once.
