@@ -19,23 +19,15 @@
 #include "core/texts.h"
 #include "version/version.h"
 #include "web/desktoptexts.h"
+#include "web/values.h"
 
 using emscripten::val;
+using WebValues::ChoicesFromArray;
+using WebValues::FromArray;
+using WebValues::ToArray;
 
 namespace
 {
-
-val ToArray(const Bytes& bytes)
-{
-    // A copy of its own, which outlives any growth of the library's memory.
-    return val::global("Uint8Array")
-        .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
-}
-
-Bytes FromArray(const val& array)
-{
-    return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
-}
 
 template <typename Strings> val ToStringArray(const Strings& strings)
 {
@@ -51,18 +43,6 @@ val RecordToArray(const TitleScreenRecord& record)
     for (const Entry entry : Entry::All())
         array.call<void>("push", record[entry] ? *record[entry] : -1);
     return array;
-}
-
-// The page's choices: an entry nobody chose is -1.
-Choices ChoicesFromArray(const val& array)
-{
-    Choices chosen;
-    for (const Entry entry : Entry::All()) {
-        const int index = array[entry.index()].as<int>();
-        if (index >= 0 && index < SpeciesCount)
-            chosen[entry] = index;
-    }
-    return chosen;
 }
 
 val FixedTexts()
@@ -81,6 +61,14 @@ val FixedTexts()
     texts.set("aboutText", std::string(DesktopTexts::AboutText));
     texts.set("homePageText", std::string(DesktopTexts::HomePageText));
     texts.set("homePage", std::string(DesktopTexts::HomePageAddress));
+    texts.set("previewTitle", std::string(DesktopTexts::PreviewTitle));
+    texts.set("previewScreenName", std::string(DesktopTexts::PreviewScreenName));
+#ifdef ROTALYN_WEB_PREVIEW
+    texts.set("previewInThisBuild", true);
+#else
+    texts.set("previewInThisBuild", false);
+#endif
+    texts.set("noPreviewInThisBuild", Texts::NoPreviewInThisBuild());
     return texts;
 }
 
@@ -165,6 +153,20 @@ public:
         const std::optional<std::string> name = NameOf(first);
         return Texts::OpenedAnnouncement(m_document.romName(), m_document.path(),
                                          m_document.firstSpeciesKnown(), name ? &*name : nullptr);
+    }
+
+    // The image as read or last saved, for the preview, which opens it on its own.
+    val bytes() const { return ToArray(m_document.image().bytes()); }
+
+    // The preview's status while the game starts and once its title screen shows, with the
+    // first species the lists show.
+    val previewTexts(int first) const
+    {
+        const std::optional<std::string> name = NameOf(first);
+        val texts = val::object();
+        texts.set("starting", Texts::PreviewStarting(m_document.romName()));
+        texts.set("showing", Texts::PreviewShowing(m_document.romName(), name ? &*name : nullptr));
+        return texts;
     }
 
     std::string drawnAnnouncement(int first) const
@@ -281,6 +283,8 @@ EMSCRIPTEN_BINDINGS(rotalyn)
         .function("picture", &WebDocument::picture)
         .function("openedAnnouncement", &WebDocument::openedAnnouncement)
         .function("drawnAnnouncement", &WebDocument::drawnAnnouncement)
+        .function("bytes", &WebDocument::bytes)
+        .function("previewTexts", &WebDocument::previewTexts)
         .function("planSave", &WebDocument::planSave)
         .function("saved", &WebDocument::saved)
         .function("patch", &WebDocument::patch);

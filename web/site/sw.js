@@ -1,10 +1,13 @@
 // Keeps the whole site for use offline: every file is cached when the worker is installed
 // and served from the cache first, so that after one visit the page opens with no network.
 // The list and the version are written when the site is laid out; a changed site has a
-// new version, whose worker replaces the old one and its cache.
+// new version, whose worker replaces the old one and its cache. The preview's files are
+// kept when the preview is first used: the first visit does not fetch the emulator.
 const CACHE = 'rotalyn-@SITE_VERSION@';
 const FILES = [
 @SITE_FILES@];
+const FILES_WHEN_USED = new Set([
+@SITE_FILES_WHEN_USED@].map((file) => new URL(file, self.location).href));
 
 self.addEventListener('install', (event) => {
     event.waitUntil(
@@ -42,6 +45,15 @@ self.addEventListener('fetch', (event) => {
         caches
             .open(CACHE)
             .then((cache) => cache.match(page ? './' : request, { ignoreSearch: page }))
-            .then((cached) => cached || fetch(request))
+            .then((cached) => cached || fetchAndKeep(request))
     );
 });
+
+async function fetchAndKeep(request) {
+    const response = await fetch(request);
+    if (response.ok && FILES_WHEN_USED.has(new URL(request.url).href.split('?')[0])) {
+        const cache = await caches.open(CACHE);
+        await cache.put(request, response.clone());
+    }
+    return response;
+}

@@ -11,6 +11,7 @@ import {
     harnessOfThisFile,
     openByKeyboard,
     openPage,
+    pressButton,
     writeFixture,
 } from './harness.mjs';
 
@@ -43,17 +44,17 @@ describe('Accessibility', () => {
         for (const name of ListNames)
             assert.equal(await page.getByRole('combobox', { name, exact: true }).count(), 1, name);
         assert.equal(await page.getByRole('combobox').count(), 17);
-        for (const name of ['Randomise!', 'Save', 'Download patch', 'About'])
+        for (const name of ['Randomise!', 'Preview', 'Save', 'Download patch', 'About'])
             assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
         assert.equal(await page.getByLabel('Open ROM...', { exact: true }).getAttribute('type'), 'file');
 
         await page.getByLabel('Open ROM...', { exact: true }).focus();
         const order = [];
-        for (let i = 0; i < 21; ++i) {
+        for (let i = 0; i < 22; ++i) {
             await page.keyboard.press('Tab');
             order.push(await focusedName(page));
         }
-        assert.deepEqual(order, [...ListNames, 'Randomise!', 'Save', 'Download patch', 'Patch format', 'About']);
+        assert.deepEqual(order, [...ListNames, 'Randomise!', 'Preview', 'Save', 'Download patch', 'Patch format', 'About']);
         await context.close();
     });
 
@@ -62,6 +63,10 @@ describe('Accessibility', () => {
         assert.deepEqual(await accessibilityViolations(page), [], 'no file open');
         await openRed(page);
         assert.deepEqual(await accessibilityViolations(page), [], 'a file open');
+        await pressButton(page, 'Preview');
+        await page.locator('#preview-status').getByText('The title screen did not appear', { exact: false }).waitFor();
+        assert.deepEqual(await accessibilityViolations(page), [], 'the preview');
+        await page.keyboard.press('Escape');
 
         await page.getByRole('button', { name: 'About', exact: true }).click();
         const about = page.getByRole('dialog', { name: 'Rotalyn v1.1' });
@@ -98,19 +103,24 @@ describe('Accessibility', () => {
         it(`fits ${name}'s screen (${width} x ${height}), the lists reflowed`, async () => {
             const { page, context } = await openPage(harness, { writeBack: false, viewport: { width, height } });
             await openRed(page);
+            await pressButton(page, 'Preview');
             const layout = await page.evaluate(() => {
                 const lists = [...document.querySelectorAll('.rotation select')];
                 const lefts = new Set(lists.map((list) => Math.round(list.getBoundingClientRect().left)));
                 const fits = [...document.querySelectorAll('select, button, label, h2, li, p')].every(
                     (e) => e.getBoundingClientRect().right <= document.documentElement.clientWidth
                 );
+                // The game's pixels scaled whole.
+                const screen = document.getElementById('preview-screen').getBoundingClientRect();
                 return {
                     scrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
                     columns: lefts.size,
                     fits,
+                    screenScaledWhole: screen.width % 160 === 0 && screen.width / 160 === screen.height / 144,
+                    screenFits: screen.width > 0 && screen.right <= document.documentElement.clientWidth,
                 };
             });
-            assert.deepEqual(layout, { scrolls: false, columns, fits: true });
+            assert.deepEqual(layout, { scrolls: false, columns, fits: true, screenScaledWhole: true, screenFits: true });
             await context.close();
         });
     }

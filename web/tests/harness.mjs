@@ -19,6 +19,8 @@ import { serve } from '../serve.mjs';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteDir = process.env.ROTALYN_SITE || join(root, 'build-web/site');
 export const desktopProgram = process.env.ROTALYN_PROGRAM || join(root, 'build/app/rotalyn');
+// The tests' own Game Boy program, which the desktop's preview tests run too.
+const programWriter = process.env.ROTALYN_GBPROGRAM_WRITER || join(root, 'build/tests/write_gbprogram');
 const require = createRequire(import.meta.url);
 
 // The site, a browser and a scratch folder, for one test file.
@@ -32,6 +34,9 @@ export async function startHarness() {
     const server = await serve(siteDir);
     const browser = await chromium.launch(launchOptions);
     const folder = await mkdtemp(join(tmpdir(), 'rotalyn-web-'));
+    // Every path the site was asked for, by any page or worker, in order.
+    const requests = [];
+    server.on('request', (request) => requests.push(new URL(request.url, 'http://localhost').pathname));
     const stopServer = async () => {
         if (!server.listening)
             return;
@@ -43,6 +48,7 @@ export async function startHarness() {
         url: `http://127.0.0.1:${server.address().port}/`,
         browser,
         folder,
+        requests,
         stopServer,
         async close() {
             await browser.close();
@@ -107,6 +113,15 @@ export async function openInProfile(harness) {
     await page.goto(harness.url);
     await page.locator('html[data-ready="true"]').waitFor();
     return { context, page };
+}
+
+// Once the service worker keeps the site and answers the page's requests.
+export async function untilKeptForOffline(page) {
+    await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+            await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
+    });
 }
 
 // --- Files the page's browser writes into: the origin's own file system.
@@ -259,6 +274,35 @@ export async function desktopPatch(harness, bytes, args) {
     });
     await rm(file);
     return new Uint8Array(stdout);
+}
+
+// The title screen the desktop command line draws for `args` on `bytes`, as PNG bytes; or,
+// where it draws none, { refusal }: what it says.
+export async function desktopPreview(harness, bytes, args = []) {
+    const file = join(harness.folder, `desktop-${Math.random().toString(36).slice(2)}.gb`);
+    await writeFile(file, bytes);
+    try {
+        const { stdout } = await run(desktopProgram, [...args, '--preview', '-', file], {
+            env: desktopEnvironment(),
+            encoding: 'buffer',
+        });
+        return new Uint8Array(stdout);
+    } catch (error) {
+        if (error.code !== 1)
+            throw error;
+        return { refusal: error.stderr.toString().trim().replace(/^rotalyn: /, '') };
+    } finally {
+        await rm(file);
+    }
+}
+
+// The tests' Game Boy program: `color` makes it one for the Game Boy Color.
+export async function gameBoyProgram(harness, { color = false } = {}) {
+    const file = join(harness.folder, `program-${Math.random().toString(36).slice(2)}.gb`);
+    await run(programWriter, color ? [file, 'color'] : [file]);
+    const bytes = new Uint8Array(await readFile(file));
+    await rm(file);
+    return bytes;
 }
 
 export async function desktopOutput(args) {

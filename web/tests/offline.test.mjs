@@ -16,6 +16,7 @@ import {
     pressButton,
     putPickedFile,
     rotationList,
+    untilKeptForOffline,
     writeFixture,
 } from './harness.mjs';
 
@@ -30,14 +31,6 @@ function watchRequests(context) {
             requests.push(`${request.method()} ${request.url()}`);
     });
     return requests;
-}
-
-async function untilKeptForOffline(page) {
-    await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller)
-            await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
-    });
 }
 
 describe('Network', () => {

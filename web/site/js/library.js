@@ -80,6 +80,16 @@ export class OpenImage {
         return this.document.drawnAnnouncement(first);
     }
 
+    // The image as read or saved last, as bytes, for the preview.
+    bytes() {
+        return this.document.bytes();
+    }
+
+    // The preview's status texts, { starting, showing }, with this first species shown.
+    previewTexts(first) {
+        return this.document.previewTexts(first);
+    }
+
     // What a save of the chosen entries (-1 where nobody chose) writes into a file that
     // holds `now` (null: what was read or saved last), and what must be asked first:
     // { refusal } or { error } where nothing may be written, else { after, changes, merged,

@@ -17,5 +17,9 @@ export const PageTexts = Object.freeze({
         `Your browser was handed the choices as ${format === 'bps' ? 'a BPS' : 'an IPS'} patch ` +
         `named ${quoted(name)}. The file you opened is unchanged.`,
     nothingToPatch: 'Nothing to change: the file already holds these choices, so no patch was made.',
+    previewNotLoaded:
+        'The title screen cannot be shown: this browser could not load the emulator. It is ' +
+        'fetched the first time a preview is asked for; without a network it is at hand only ' +
+        'once a preview has run.',
     loadFailed: 'The page could not start: this browser does not run its WebAssembly library.',
 });

@@ -5,6 +5,7 @@
 import { canWriteBack, droppedSource, pickFile, Source } from './files.js';
 import { EntryCount } from './library.js';
 import { PageTexts } from './pagetexts.js';
+import { PreviewPanel } from './preview.js';
 import { Status } from './state.js';
 
 // The title screen's four shades, white to black, as the desktop draws them.
@@ -34,6 +35,8 @@ export class View {
         this.saveButton = $('save');
         this.patchButton = $('save-patch');
         this.patchFormat = $('patch-format');
+        this.previewButton = $('preview-button');
+        this.preview = new PreviewPanel(texts, (text) => this.announce(text));
         this.announcer = $('announcer');
         this.message = $('message');
         this.selects = this.buildEntries();
@@ -87,9 +90,42 @@ export class View {
         this.randomiseButton.addEventListener('click', () => editor.randomise());
         this.saveButton.addEventListener('click', () => editor.save());
         this.patchButton.addEventListener('click', () => editor.savePatch(this.patchFormat.value));
+        this.attachPreview();
         this.acceptDrops();
         this.openInput.disabled = false;
         this.render();
+    }
+
+    // Preview (and F5, as in the desktop's menu) runs the game with the lists as they are;
+    // Escape or Close stops it. Without the emulator in this build the page says so.
+    attachPreview() {
+        if (!this.texts.previewInThisBuild) {
+            $('no-preview').textContent = this.texts.noPreviewInThisBuild;
+            $('no-preview').hidden = false;
+            return;
+        }
+        this.previewButton.hidden = false;
+        this.previewButton.addEventListener('click', () => this.playPreview());
+        document.addEventListener('keydown', (event) => {
+            if (event.key === 'F5' && !event.ctrlKey && !event.shiftKey && !event.altKey && !event.metaKey) {
+                // A reload would lose the choices; with no image open, F5 reloads as usual.
+                if (this.editor.status !== Status.Open)
+                    return;
+                event.preventDefault();
+                if (!this.message.open && !this.editor.busy)
+                    this.playPreview();
+            } else if (event.key === 'Escape' && this.preview.shown && !document.querySelector('dialog[open]')) {
+                event.preventDefault();
+                this.preview.close();
+            }
+        });
+    }
+
+    playPreview() {
+        const editor = this.editor;
+        if (editor.status !== Status.Open || editor.busy)
+            return;
+        this.preview.play(editor.image, editor.shown[0], editor.chosen);
     }
 
     // Where the browser lets the page write into a file, it is picked through the browser's
@@ -206,8 +242,11 @@ export class View {
             select.selectedIndex = editor.shown[entry];
         });
         $('first-entry').classList.toggle('disabled', this.selects[0].disabled);
-        for (const control of [this.randomiseButton, this.saveButton, this.patchButton, this.patchFormat])
+        for (const control of [this.randomiseButton, this.previewButton, this.saveButton, this.patchButton, this.patchFormat])
             control.disabled = !open;
+        // It would go on showing a file that is no longer open.
+        if (this.preview.image && this.preview.image !== image)
+            this.preview.close();
         // The focus never stays on a control that was disabled: it waits on the status.
         if (focused && focused.disabled)
             this.status.focus();

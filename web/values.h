@@ -1,0 +1,48 @@
+#pragma once
+
+// Values carried between the library and the page's JavaScript: bytes as Uint8Arrays, an
+// entry's species as its index in the species table or -1 for none.
+
+#include <cstdint>
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "core/bytes.h"
+#include "core/document.h"
+#include "core/species.h"
+
+namespace WebValues
+{
+
+using emscripten::val;
+
+inline val ToArray(const std::uint8_t* bytes, std::size_t size)
+{
+    // A copy of its own, which outlives any growth of the library's memory.
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(size, bytes));
+}
+
+inline val ToArray(const Bytes& bytes)
+{
+    return ToArray(bytes.data(), bytes.size());
+}
+
+inline Bytes FromArray(const val& array)
+{
+    return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+// The page's choices: an entry nobody chose is -1.
+inline Choices ChoicesFromArray(const val& array)
+{
+    Choices chosen;
+    for (const Entry entry : Entry::All()) {
+        const int index = array[entry.index()].as<int>();
+        if (index >= 0 && index < SpeciesCount)
+            chosen[entry] = index;
+    }
+    return chosen;
+}
+
+} // namespace WebValues
