@@ -61,8 +61,18 @@ public:
         return result;
     }
 
-    // The next frame, 1/FramesPerSecond after the last.
-    val next() { return m_run ? ToPixels(m_run->NextFrame()) : val::null(); }
+    // The next frame, 1/FramesPerSecond after the last; null where it shows what the last
+    // one returned showed, as the title screen mostly does, so that the page draws nothing.
+    val next()
+    {
+        if (!m_run)
+            return val::null();
+        const Preview::Screen screen = m_run->NextFrame();
+        if (screen == m_shown)
+            return val::null();
+        m_shown = screen;
+        return ToPixels(screen);
+    }
 
 private:
     Preview::Screen Start()
@@ -81,12 +91,14 @@ private:
             throw RotalynError(
                 Texts::WhyNoTitleScreen(document.layout(), std::int64_t(image.size())));
         m_run = std::make_unique<Preview::TitleScreenRun>(image, *cue);
-        return *m_run->RunToTitleScreen();
+        m_shown = *m_run->RunToTitleScreen();
+        return m_shown;
     }
 
     Bytes m_bytes;
     Choices m_chosen;
     std::unique_ptr<Preview::TitleScreenRun> m_run;
+    Preview::Screen m_shown{};
 };
 
 } // namespace

@@ -2,20 +2,23 @@
 // the desktop program's figure where there is one (from build/benchmarks/bench_rotalyn,
 // when it is built). Prints figures and ratios; it judges nothing.
 //
-//   node web/tests/bench.mjs [ROUNDS]
+//   node web/tests/bench.mjs [ROUNDS] [IMAGE]
+//
+// IMAGE is the game image both previews run (by default the tests' own program).
 
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { readdir, readFile } from 'node:fs/promises';
+import { readdir, readFile, writeFile } from 'node:fs/promises';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
 import { makeImage } from './fixtures.mjs';
-import { openByKeyboard, openPage, siteDir, startHarness, writeFixture } from './harness.mjs';
+import { gameBoyProgram, openByKeyboard, openPage, siteDir, startHarness, writeFixture } from './harness.mjs';
 
 const rounds = Number(process.argv[2] || 15);
+const previewImage = process.argv[3] ? resolve(process.argv[3]) : null;
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const desktopBench = join(root, 'build/benchmarks/bench_rotalyn');
 const desktopProgram = join(root, 'build/app/rotalyn');
@@ -42,9 +45,16 @@ async function filesOf(folder) {
 async function weight() {
     const kinds = { HTML: ['.html'], CSS: ['.css'], JavaScript: ['.js', '.webmanifest'], WebAssembly: ['.wasm'], pictures: ['.png'] };
     const totals = Object.fromEntries(Object.keys(kinds).map((kind) => [kind, { raw: 0, gzip: 0 }]));
+    const preview = { raw: 0, gzip: 0 };
     for (const file of await filesOf(siteDir)) {
-        const kind = Object.keys(kinds).find((k) => kinds[k].includes(extname(file)));
         const bytes = await readFile(file);
+        // The preview's files come only when a preview is asked for.
+        if (PreviewFiles.test(file)) {
+            preview.raw += bytes.length;
+            preview.gzip += gzipSync(bytes, { level: 9 }).length;
+            continue;
+        }
+        const kind = Object.keys(kinds).find((k) => kinds[k].includes(extname(file)));
         totals[kind].raw += bytes.length;
         totals[kind].gzip += gzipSync(bytes, { level: 9 }).length;
     }
@@ -73,7 +83,13 @@ async function weight() {
     row('HTML, CSS, JavaScript and WebAssembly', kib(raw), desktop, desktopSize,
         `   target ${kib(WeightTarget)}: ${raw < WeightTarget ? 'ok' : 'MISSED'}`);
     row('  the same, gzipped', kib(gzip));
+    const mgba = '/usr/lib/x86_64-linux-gnu/libmgba.so.0.10';
+    const desktopMgba = existsSync(mgba) ? kib((await readFile(mgba)).length) : '';
+    row('preview, fetched when first asked for', kib(preview.raw), desktopMgba && 'desktop: libmgba.so.0.10', desktopMgba);
+    row('  the same, gzipped', kib(preview.gzip));
 }
+
+const PreviewFiles = /(lib\/preview\.(js|wasm)|js\/previewworker\.js)$/;
 
 // From navigation to the page's being usable (its library loaded, Open enabled).
 async function usable(harness) {
@@ -116,21 +132,86 @@ async function openOneMiB(harness) {
     return { whole: median(whole), afterRead: median(afterRead) };
 }
 
-// A figure the desktop's benchmark prints, in milliseconds, or null where it is not built.
-async function desktopFigure(option, name) {
+// The processor time of every chromium process so far, in seconds (Linux only).
+async function browserSeconds() {
+    const ticks = 100;
+    let total = 0;
+    for (const pid of await readdir('/proc')) {
+        if (!/^\d+$/.test(pid))
+            continue;
+        try {
+            const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
+            if (!/^\d+ \(chrom/.test(stat))
+                continue;
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            total += (Number(fields[11]) + Number(fields[12])) / ticks;
+        } catch {
+            // A process that ended meanwhile.
+        }
+    }
+    return total;
+}
+
+// The share of one core the browser takes over some seconds.
+async function browserLoad(page, seconds) {
+    const cpu = await browserSeconds();
+    const start = performance.now();
+    await page.waitForTimeout(seconds * 1000);
+    return ((await browserSeconds()) - cpu) / ((performance.now() - start) / 1000) * 100;
+}
+
+// From the Preview button to the title screen's first frame drawn: the first preview of a
+// visit (the emulator fetched and compiled) and later ones; then the browser's share of a
+// core while the game plays, and with the page open and no preview.
+async function previewFigures(harness, image) {
+    const path = await writeFixture(harness, 'preview.gb', image);
+    const first = [];
+    const later = [];
+    let playing = 0;
+    let idle = 0;
+    for (let round = 0; round < rounds; ++round) {
+        const { page, context } = await openPage(harness, { writeBack: false });
+        await openByKeyboard(page, { path });
+        await page.locator('#preview-button:not([disabled])').waitFor();
+        for (let run = 0; run < (round === 0 ? 5 : 2); ++run) {
+            await page.locator('#preview-button').click();
+            await page.waitForFunction((n) => performance.getEntriesByName('rotalyn-title-screen').length === n, run + 1, { timeout: 120000 });
+            const shown = await page.evaluate(() => performance.getEntriesByName('rotalyn-title-screen').at(-1).duration);
+            (run === 0 ? first : later).push(shown);
+        }
+        if (round === 0) {
+            playing = await browserLoad(page, 10);
+            await page.keyboard.press('Escape');
+            idle = await browserLoad(page, 10);
+        }
+        await context.close();
+    }
+    return { first: median(first), later: median(later), playing, idle };
+}
+
+// Figures the desktop's benchmark prints, by name, in their unit, or null where it is not
+// built.
+async function desktopFigures(args, names) {
     if (!existsSync(desktopBench))
-        return null;
-    const { stdout } = await promisify(execFile)(desktopBench, [option], {
+        return names.map(() => null);
+    const { stdout } = await promisify(execFile)(desktopBench, args, {
         env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
         maxBuffer: 1 << 20,
     });
-    const line = stdout.split('\n').find((l) => l.startsWith(name));
-    const match = line && line.slice(name.length).match(/([\d.]+) ms/);
-    return match ? Number(match[1]) : null;
+    return names.map((name) => {
+        const line = stdout.split('\n').find((l) => l.startsWith(name));
+        const match = line && line.slice(name.length).match(/([\d.]+) (ms|%)/);
+        return match ? Number(match[1]) : null;
+    });
 }
 
-function compare(name, page, floorName, floor) {
-    const ms = (value) => `${value.toFixed(3)} ms`;
+// A figure the desktop's benchmark prints, in milliseconds, or null where it is not built.
+async function desktopFigure(option, name) {
+    return (await desktopFigures([option], [name]))[0];
+}
+
+function compare(name, page, floorName, floor, unit = 'ms') {
+    const ms = (value) => `${value.toFixed(unit === 'ms' ? 3 : 1)} ${unit}`;
     if (floor === null)
         row(name, ms(page), `${floorName} (not built)`);
     else
@@ -149,6 +230,21 @@ try {
     const desktopOpen = await desktopFigure('--files-only', 'open and show, 1 MiB');
     compare('open and show, 1 MiB', pageOpen.whole, 'desktop: open and show, 1 MiB', desktopOpen);
     compare('  of it, once the bytes are read', pageOpen.afterRead, 'desktop: open and show, 1 MiB', desktopOpen);
+
+    const image = previewImage ? await readFile(previewImage) : await gameBoyProgram(harness);
+    const imageFile = previewImage || join(harness.folder, 'bench-program.gb');
+    if (!previewImage)
+        await writeFile(imageFile, image);
+    console.log(`\ntitle-screen preview of ${previewImage || "the tests' program"} (${kib(image.length)}):`);
+    const page = await previewFigures(harness, image);
+    const [desktopFirst, desktopLater, desktopPlaying] = await desktopFigures(
+        ['--preview', imageFile],
+        ['first title frame, first request', 'first title frame, later (median)', 'processor while playing, 10 s']
+    );
+    compare('button to title frame, first', page.first, 'desktop: first title frame, first', desktopFirst);
+    compare('button to title frame, later', page.later, 'desktop: first title frame, later', desktopLater);
+    compare('browser while playing, 10 s', page.playing, 'desktop: processor while playing', desktopPlaying, '%');
+    compare('  with the preview closed, 10 s', page.idle, 'desktop: processor while playing', desktopPlaying, '%');
 } finally {
     await harness.close();
 }

@@ -150,7 +150,7 @@ describe('Title screen preview', () => {
         await context.close();
     });
 
-    it('fetches no emulator code on the first visit, only when a preview is asked for', async () => {
+    it('fetches the emulator only when a preview is first asked for, then keeps it for use offline', async () => {
         harness.requests.length = 0;
         const { page, context } = await openedProgram(await gameBoyProgram(harness));
         await untilKeptForOffline(page);
@@ -164,6 +164,14 @@ describe('Title screen preview', () => {
             harness.requests.filter((path) => EmulatorFiles.test(path)).sort(),
             ['/js/previewworker.js', '/lib/preview.js', '/lib/preview.wasm']
         );
+
+        await context.setOffline(true);
+        await page.reload();
+        await page.locator('html[data-ready="true"]').waitFor();
+        await openByKeyboard(page, { path: await writeFixture(harness, 'again.gb', await gameBoyProgram(harness)) });
+        const again = firstTitleFrame(page);
+        await pressButton(page, 'Preview');
+        await again;
         await context.close();
     });
 });

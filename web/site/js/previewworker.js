@@ -4,7 +4,8 @@
 //
 // In:  { image, chosen }, once: the image as read or saved last, and the page's choices.
 // Out: { title: pixels } once the title screen is drawn, then { frame: pixels } at the
-//      console's pace; or { failed: message }. Pixels are 160 x 144 RGBA.
+//      console's pace whenever the picture changes; or { failed: message }. Pixels are
+//      160 x 144 RGBA.
 
 import loadPreview from '../lib/preview.js';
 
@@ -40,9 +41,11 @@ function play(run, framesPerSecond) {
         if (due <= played)
             return;
         played = Math.max(played, due - MaxCatchUp);
-        let screen;
+        // Only a picture that changed is sent, the newest of those played.
+        let screen = null;
         for (; played < due; ++played)
-            screen = run.next();
-        self.postMessage({ frame: screen }, [screen.buffer]);
+            screen = run.next() || screen;
+        if (screen)
+            self.postMessage({ frame: screen }, [screen.buffer]);
     }, 1000 / framesPerSecond);
 }
