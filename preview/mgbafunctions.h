@@ -32,4 +32,12 @@ struct MgbaFunctions {
 // cannot be had.
 const MgbaFunctions& Mgba();
 
+// The library's one piece of process-wide state: a logger that drops every message, made
+// the library's default however the library is had.
+inline mLogger* SilentLogger()
+{
+    static mLogger logger{[](mLogger*, int, mLogLevel, const char*, va_list) {}, nullptr};
+    return &logger;
+}
+
 } // namespace Preview

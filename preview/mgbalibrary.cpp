@@ -14,11 +14,6 @@
 namespace
 {
 
-void DropMessage(mLogger*, int, mLogLevel, const char*, va_list) {}
-
-// The library's one piece of process-wide state.
-mLogger g_silentLogger{DropMessage, nullptr};
-
 QString g_chosenFile;
 
 const QString CannotBeShown = QStringLiteral("The title screen cannot be shown: ");
@@ -117,7 +112,7 @@ Preview::MgbaFunctions Load()
     Resolve(library, f.memoryFile, "VFileMemChunk");
     decltype(&mLogSetDefaultLogger) setDefaultLogger = nullptr;
     Resolve(library, setDefaultLogger, "mLogSetDefaultLogger");
-    setDefaultLogger(&g_silentLogger);
+    setDefaultLogger(Preview::SilentLogger());
     return f;
 }
 

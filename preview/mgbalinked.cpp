@@ -2,22 +2,13 @@
 
 // The emulation library linked into the program, as in the page's preview: its functions
 // are at hand from the start, and its version is the one the build was made with.
-namespace
-{
-
-void DropMessage(mLogger*, int, mLogLevel, const char*, va_list) {}
-
-mLogger g_silentLogger{DropMessage, nullptr};
-
-} // namespace
-
 namespace Preview
 {
 
 const MgbaFunctions& Mgba()
 {
     static const MgbaFunctions functions = [] {
-        mLogSetDefaultLogger(&g_silentLogger);
+        mLogSetDefaultLogger(SilentLogger());
         return MgbaFunctions{.createCore = &GBCoreCreate,
                              .initConfig = &mCoreInitConfig,
                              .setOverrideValue = &mCoreConfigSetOverrideValue,

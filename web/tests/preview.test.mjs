@@ -134,7 +134,8 @@ describe('Title screen preview', () => {
             await stop(page);
             await ended;
             assert.equal(await previewPanel(page).isVisible(), false);
-            assert.equal(await page.locator('html[data-ready="true"]').count(), 1, 'F5 did not reload');
+            // F5 played the game instead of reloading the page, which would have closed the file.
+            assert.equal(await page.locator('#file-status').textContent(), 'Pokémon Red');
             await context.close();
         });
     }

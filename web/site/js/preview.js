@@ -12,7 +12,6 @@ const $ = (id) => document.getElementById(id);
 
 export class PreviewPanel {
     constructor(texts, announce) {
-        this.texts = texts;
         this.announce = announce;
         this.panel = $('preview');
         this.screen = $('preview-screen');

@@ -112,7 +112,7 @@ export class View {
                 if (this.editor.status !== Status.Open)
                     return;
                 event.preventDefault();
-                if (!this.message.open && !this.editor.busy)
+                if (!this.message.open)
                     this.playPreview();
             } else if (event.key === 'Escape' && this.preview.shown && !document.querySelector('dialog[open]')) {
                 event.preventDefault();
