@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build (and, with --test, the test suite;
-# with --web, the page in the browser alone) needs and the machine lacks. Asks apt only
-# when something is missing.
+# with --web, the page in the browser alone; with --release, the Debian package too) needs
+# and the machine lacks. Asks apt only when something is missing.
 set -euo pipefail
 
 desktop=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -13,6 +13,10 @@ web=(cmake ninja-build emscripten)
 case "${1:-}" in
     --web)
         packages=("${web[@]}")
+        ;;
+    --release)
+        # cpack's Debian package reads the libraries' dependencies with dpkg-shlibdeps.
+        packages=("${desktop[@]}" dpkg-dev file)
         ;;
     --test)
         # The browser tests drive Debian's chromium.

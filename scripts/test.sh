@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
+# The README and docs/: links and pictures that resolve, the manual page's rendering current.
+python3 scripts/check-docs.py
+
 # Warnings are errors in both builds, so that a new one cannot pass unseen.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build
@@ -33,4 +36,11 @@ if [[ -f $qt_windows ]]; then
     scripts/build-windows.sh --test
 else
     echo "Windows: not built or tested, no Qt for Windows at $qt_windows"
+fi
+
+# Every release file into build-release/, taken from the builds above, not built again.
+if [[ -f $qt_windows ]]; then
+    scripts/release.sh --from-builds
+else
+    scripts/release.sh --from-builds --without-windows
 fi
