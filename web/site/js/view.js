@@ -26,6 +26,7 @@ export class View {
         this.shownNames = null;
         this.status = $('file-status');
         this.details = $('file-details');
+        this.steps = $('steps');
         this.openInput = $('open');
         this.picture = $('first-picture');
         this.firstNote = $('first-note');
@@ -227,6 +228,7 @@ export class View {
             editor.status === Status.Open ? image.romName
             : editor.status === Status.Refused ? texts.invalidRomPanel
             : texts.noRomLoaded;
+        this.steps.hidden = open;
         this.details.replaceChildren(
             ...(open ? [image.fileName, ...image.details] : []).map((line) => {
                 const item = document.createElement('li');

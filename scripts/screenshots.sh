@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Takes the pictures in docs/ again from the programs as built: the main window, the preview
+# window and the About window on a virtual X server, and the page in headless chromium (on a
+# phone before and after an image is opened, and on a computer's screen with the preview
+# playing). The images they show are made by the tests' own code, never a game.
+#
+#   scripts/screenshots.sh [FOLDER]      (docs)
+#
+# Needs the builds the test command makes: build/ (the program and write_gbprogram) and
+# build-web/site/, and the browser tests' modules (npm ci --prefix web/tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(cd "${1:-docs}" && pwd)
+build=${ROTALYN_BUILD:-build}
+for file in "$build/app/rotalyn" "$build/tests/write_gbprogram" build-web/site/index.html \
+            web/tests/node_modules/playwright-core; do
+    [[ -e $file ]] || { echo "screenshots.sh: $file is missing: run scripts/test.sh first" >&2; exit 1; }
+done
+packages=(xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core chromium)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+node scripts/screenshots.mjs image "$work/example.gb"
+"$build/tests/write_gbprogram" "$work/program.gb"
+
+# The windows, each taken alone (no window manager draws a frame) once it has painted.
+# shellcheck disable=SC2016 # expanded by the inner shell
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+    set -euo pipefail
+    out=$1 program=$2 work=$3
+    export QT_QPA_PLATFORM=xcb
+    window() {
+        local id
+        for _ in $(seq 100); do
+            id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+            [[ -n $id ]] && { echo "$id"; return 0; }
+            sleep 0.2
+        done
+        echo "no window titled \"$1\"" >&2
+        return 1
+    }
+    # Placed where the screen holds the whole window (a box is centred on the main window).
+    take() {
+        xdotool windowmove --sync "$1" 0 0 || true
+        sleep 2
+        import -window "$1" "$2"
+        echo "Took $2"
+    }
+
+    "$program" "$work/example.gb" 2>/dev/null & pid=$!
+    main=$(window Rotalyn)
+    take "$main" "$out/main-window.png"
+    xdotool windowfocus --sync "$main" key alt+h Return
+    take "$(window About)" "$out/about-window.png"
+    kill "$pid"; wait "$pid" || true
+
+    "$program" "$work/program.gb" 2>/dev/null & pid=$!
+    main=$(window Rotalyn)
+    xdotool windowfocus --sync "$main" key F5
+    preview=$(window "Title Screen Preview")
+    take "$preview" "$out/preview-window.png"
+    kill "$pid"; wait "$pid" || true
+' bash "$out" "$(cd "$build/app" && pwd)/rotalyn" "$work"
+
+node scripts/screenshots.mjs page "$out" "$work/example.gb" "$work/program.gb"
+echo "Pictures in $out: look at each before committing it."
