@@ -56,7 +56,8 @@ trap 'rm -rf "$work"' EXIT
 
 # The Debian package, as the package test makes it (cpack leaves its work files where it runs).
 need "$build/CPackConfig.cmake" "build the program first (scripts/run.sh or cmake --build)"
-(cd "$work" && cpack -G DEB --config "$(cd "$build" && pwd)/CPackConfig.cmake" > /dev/null)
+config=$(cd "$build" && pwd)/CPackConfig.cmake
+(cd "$work" && cpack -G DEB --config "$config" > /dev/null)
 deb=rotalyn_${version}_amd64.deb
 need "$work/$deb" "cpack made $(cd "$work" && ls ./*.deb 2>/dev/null || echo nothing)"
 [[ $(dpkg-deb -f "$work/$deb" Version) == "$version" ]] || { echo "release.sh: $deb is not $version" >&2; exit 1; }
