@@ -44,6 +44,33 @@ describe('Open', () => {
         await context.close();
     });
 
+    it('says what to do in three steps until an image is open, and offers a drop only where a pointer can drop', async () => {
+        const path = await writeFixture(harness, 'steps.gb', makeImage());
+        for (const { device, options, dropOffered } of [
+            { device: 'a computer with a mouse', options: {}, dropOffered: true },
+            { device: 'a phone', options: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }, dropOffered: false },
+        ]) {
+            const context = await harness.browser.newContext(options);
+            await context.addInitScript(() => delete window.showOpenFilePicker);
+            const page = await context.newPage();
+            await page.goto(harness.url);
+            await page.locator('html[data-ready="true"]').waitFor();
+            const steps = page.getByRole('list').filter({ hasText: 'Open a ROM' });
+            assert.deepEqual(
+                (await steps.getByRole('listitem').allTextContents()).map((step) => step.split(/[:,]/)[0]),
+                ['Open a ROM', 'Pick the species the title screen shows', 'Save'],
+                device
+            );
+            const hint = page.getByText('or drop a .gb or .gbc file on the page', { exact: true });
+            assert.equal(await hint.isVisible(), dropOffered, device);
+
+            await page.setInputFiles('#open', path);
+            await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+            assert.equal(await steps.isVisible(), false, device);
+            await context.close();
+        }
+    });
+
     it("draws the first species' picture as the image holds it", async () => {
         const image = makeImage({ size: 0x40000 });
         const charmander = 3;
