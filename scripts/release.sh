@@ -15,7 +15,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 cd "$src"
 from_builds=false
 windows=true
-out=build-release
+out="build-release"
 for argument in "$@"; do
     case $argument in
         --from-builds) from_builds=true ;;
