@@ -70,7 +70,7 @@ std::pair<double, double> Compare(int rounds, const std::function<void()>& a,
 void Report(const char* what, double value, const char* floorName, double floor, double target)
 {
     const double ratio = value / floor;
-    std::printf("%-34s %9.3f ms   %-30s %9.3f ms   ratio %5.2f  (target %.1f) %s\n", what, value,
+    std::printf("%-34s %9.3f ms   %-30s %9.3f ms   ratio %5.2f  (target %.2f) %s\n", what, value,
                 floorName, floor, ratio, target, ratio <= target ? "ok" : "MISSED");
 }
 
@@ -175,7 +175,7 @@ void FileBenchmarks(const QTemporaryDir& dir)
         const auto [save, write] = Compare(
             20, [&] { saveAction->trigger(); }, [&] { WriteNewAndRename(plain, bytes); });
         const QByteArray saveLabel = QStringLiteral("save, %1 MiB").arg(mib).toUtf8();
-        Report(saveLabel.constData(), save, "write new, sync, rename", write, 1.5);
+        Report(saveLabel.constData(), save, "write new, sync, rename", write, 1.25);
     }
     Dialogs::SetMessageResponder({});
 }

@@ -1,6 +1,8 @@
 #include "core/document.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
@@ -76,10 +78,10 @@ Bytes Document::AsSaved(const Choices& chosen) const
         return {};
     RomImage saved = m_image;
     ApplyChoices(saved, places(), chosen);
-    return saved.bytes();
+    return std::move(saved).bytes();
 }
 
-SavePlan Document::PlanSave(const Choices& chosen, const FileState& now) const
+SavePlan Document::PlanSave(const Choices& chosen, FileState now) const
 {
     const RecordPlaces& places = this->places();
     if (now.kind == FileState::Kind::Unreadable)
@@ -89,9 +91,10 @@ SavePlan Document::PlanSave(const Choices& chosen, const FileState& now) const
     plan.version = m_version;
     plan.layout = m_layout;
     plan.names = m_names;
-    RomImage before = m_image;
+    // What the save writes over: what another program made of the file, where it changed it,
+    // else the open image.
+    std::optional<RomImage> changed;
     if (now.kind == FileState::Kind::Read) {
-        plan.found = now.content;
         if (now.content != m_image.bytes()) {
             RomImage current(now.content);
             Layout layout = FindLayout(current.span());
@@ -115,9 +118,11 @@ SavePlan Document::PlanSave(const Choices& chosen, const FileState& now) const
             plan.version = version;
             plan.names = ReadSpeciesNames(current.span(), layout.speciesNames);
             plan.layout = std::move(layout);
-            before = std::move(current);
+            changed = std::move(current);
         }
+        plan.found = std::move(now.content);
     }
+    const RomImage& before = changed ? *changed : m_image;
     // Growing the image would give the saved file bytes that were never in it.
     if (before.size() < places.end())
         throw RotalynError(Texts::TooShortToSave(before.size(), places.end()));
@@ -126,8 +131,8 @@ SavePlan Document::PlanSave(const Choices& chosen, const FileState& now) const
     ApplyChoices(after, places, chosen);
     // Judged on the bytes that will really be on disk, the kept 16th entry included.
     plan.uniformRotation = UniformRotationByte(after, places);
-    plan.before = before.bytes();
-    plan.after = after.bytes();
+    plan.before = changed ? std::move(*changed).bytes() : m_image.bytes();
+    plan.after = std::move(after).bytes();
     return plan;
 }
 

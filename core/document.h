@@ -108,7 +108,7 @@ public:
     // entries, into the file as it is now. Throws SaveRefused where it cannot be written
     // (changed so that the record moved, or unreadable) and RotalynError where the image is
     // too short to hold the record.
-    SavePlan PlanSave(const Choices& chosen, const FileState& now) const;
+    SavePlan PlanSave(const Choices& chosen, FileState now) const;
     // The plan's content is now what the file holds.
     void Commit(SavePlan plan);
 

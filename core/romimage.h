@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/bytes.h"
 
@@ -18,7 +19,9 @@ public:
     void WriteByteAt(std::int64_t offset, std::uint8_t byte);
 
     std::int32_t size() const { return static_cast<std::int32_t>(m_bytes.size()); }
-    const Bytes& bytes() const { return m_bytes; }
+    const Bytes& bytes() const& { return m_bytes; }
+    // The bytes themselves, out of an image that is done with: no copy of them is made.
+    Bytes bytes() && { return std::move(m_bytes); }
     ByteSpan span() const { return m_bytes; }
     bool operator==(const RomImage&) const = default;
 

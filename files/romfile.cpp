@@ -1,6 +1,9 @@
 #include "files/romfile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -36,16 +39,9 @@ void WriteInPlace(const Bytes& content, const QString& fileName)
         ThrowStreamWriteError(Platform::LastErrorText());
 }
 
-} // namespace
-
-QString FilePathOf(const Document& document)
+// Opens the file to be read whole and tells its size. Throws RotalynError.
+qint64 OpenWholeFile(QFile& file, const QString& fileName)
 {
-    return QDir::fromNativeSeparators(ToQt(document.path()));
-}
-
-RomImage LoadRomImage(const QString& fileName)
-{
-    QFile file;
     QString reason;
     if (!Platform::OpenRegularFileForReading(file, fileName, reason))
         ThrowOpenError(fileName, reason);
@@ -58,15 +54,59 @@ RomImage LoadRomImage(const QString& fileName)
                                .arg(size)
                                .arg(Largest)
                                .toStdString());
+    return size;
+}
 
-    Bytes data(std::size_t(size), 0);
+// Reads until count bytes are read or the file says no more; tells how many were read.
+qint64 ReadUpTo(QFile& file, char* into, qint64 count)
+{
     qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(reinterpret_cast<char*>(data.data()) + got, size - got);
+    while (got < count) {
+        const qint64 n = file.read(into + got, count - got);
         if (n <= 0)
             break;
         got += n;
     }
+    return got;
+}
+
+// Whether the file holds exactly content, as a save's last look finds it: a file that cannot
+// be read holds nothing. Compared a piece at a time as it is read, so that no second copy of
+// the image is made.
+bool FileHolds(const QString& fileName, const Bytes& content)
+{
+    QFile file;
+    try {
+        if (OpenWholeFile(file, fileName) != qint64(content.size()))
+            return false;
+    } catch (const RotalynError&) {
+        return false;
+    }
+    constexpr qint64 Piece = 256 * 1024;
+    const std::unique_ptr<char[]> piece(new char[Piece]);
+    for (qint64 at = 0; at < qint64(content.size());) {
+        const qint64 wanted = std::min(Piece, qint64(content.size()) - at);
+        if (ReadUpTo(file, piece.get(), wanted) != wanted ||
+            std::memcmp(piece.get(), content.data() + at, std::size_t(wanted)) != 0)
+            return false;
+        at += wanted;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FilePathOf(const Document& document)
+{
+    return QDir::fromNativeSeparators(ToQt(document.path()));
+}
+
+RomImage LoadRomImage(const QString& fileName)
+{
+    QFile file;
+    const qint64 size = OpenWholeFile(file, fileName);
+    Bytes data(std::size_t(size), 0);
+    const qint64 got = ReadUpTo(file, reinterpret_cast<char*>(data.data()), size);
     if (got != size)
         throw RotalynError(
             Texts::StreamReadError(),
@@ -158,9 +198,9 @@ FileState FileStore::Read()
 
 bool FileStore::Write(const Bytes& content, const std::optional<Bytes>& expected)
 {
+    // Still missing: nothing regular there, as ReadFileState judges it.
     return SaveRomImage(content, m_path, [&] {
-        const FileState now = ReadFileState(m_path);
-        return expected ? now.kind == FileState::Kind::Read && now.content == *expected
-                        : now.kind == FileState::Kind::Missing;
+        return expected ? FileHolds(m_path, *expected)
+                        : Platform::KindOf(m_path) != Platform::FileKind::Regular;
     });
 }
