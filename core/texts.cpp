@@ -183,6 +183,16 @@ std::string UnreadableBeforeSave(std::string_view path, std::string_view reason)
                 {QuotedPath(path), reason});
 }
 
+std::string InformationTitle()
+{
+    return "Information";
+}
+
+std::string WarningTitle()
+{
+    return "Warning";
+}
+
 std::string FileChangedTitle()
 {
     return "File changed";
@@ -210,6 +220,11 @@ std::string SaveAnyway()
     return "Save anyway?";
 }
 
+std::string NothingToSave()
+{
+    return "Nothing to change: the file already holds these choices, so nothing was written.";
+}
+
 std::string ChangedWhileWorking(std::string_view path)
 {
     return Fill("The file %1 changed on disk while Rotalyn was working on it, so nothing was "
@@ -232,7 +247,7 @@ std::string PatchWritten(std::string_view path)
 
 std::string NothingToPatch()
 {
-    return "Nothing to change: the lists hold what the file holds, so no patch was written.";
+    return "Nothing to change: the file already holds these choices, so no patch was made.";
 }
 
 std::string PatchWouldReplaceImage(std::string_view path)

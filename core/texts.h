@@ -65,6 +65,10 @@ std::string NotWritable(std::string_view path);
 // A file that is there but cannot be read just before a save: it is not written over.
 std::string UnreadableBeforeSave(std::string_view path, std::string_view reason);
 
+// The titles of the boxes that tell and ask.
+std::string InformationTitle();
+std::string WarningTitle();
+
 // The questions and answers of a save.
 std::string FileChangedTitle();
 // Another program changed the file since it was read: whether to write the user's choices
@@ -73,6 +77,8 @@ std::string FileChangedTitle();
 std::string WriteIntoChangedFile(std::string_view path, const std::vector<Entry>& conflicts,
                                  GameVersion opened, GameVersion nowHolds);
 std::string SaveAnyway();
+// A save whose choices the file already holds, where it stops rather than write.
+std::string NothingToSave();
 // The command line's refusals, where nobody can be asked.
 std::string ChangedWhileWorking(std::string_view path);
 std::string UniformRotationRefused(std::string_view warning);
