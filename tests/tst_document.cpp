@@ -169,6 +169,16 @@ private:
         SaveSession session(m_document, chosen);
         return questions.Run(m_document, chosen, session, true);
     }
+    // What a save of one choice is told, where it is refused; nothing asked, nothing written.
+    QString refusalOfASave()
+    {
+        Choices chosen;
+        chosen[Entry::Rotation(1)] = Magikarp;
+        ScriptedQuestions questions;
+        if (save(chosen, questions).written || questions.refusals.size() != 1)
+            return QString();
+        return ToQt(questions.refusals[0]);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
@@ -516,12 +526,7 @@ void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
         if (!big.resize(qint64(1) << 31))
             QSKIP("this file system cannot hold a sparse 2 GiB file");
     }
-    Choices chosen;
-    chosen[Entry::Rotation(1)] = Magikarp;
-    ScriptedQuestions questions;
-    QVERIFY(!save(chosen, questions).written);
-    QCOMPARE(questions.refusals.size(), std::size_t(1));
-    const QString refusal = ToQt(questions.refusals[0]);
+    const QString refusal = refusalOfASave();
     QVERIFY2(refusal.contains(QStringLiteral("can no longer be read")) &&
                  refusal.contains(QStringLiteral("2147483648 bytes")),
              qPrintable(refusal));
@@ -597,12 +602,7 @@ void TestDocument::fileInALoopOfLinksIsNotWrittenOver()
     // Another program puts a link to itself where the file was.
     QVERIFY(QFile::remove(m_file));
     QVERIFY(QFile::link(m_file, m_file));
-    Choices chosen;
-    chosen[Entry::Rotation(1)] = Magikarp;
-    ScriptedQuestions questions;
-    QVERIFY(!save(chosen, questions).written);
-    QCOMPARE(questions.refusals.size(), std::size_t(1));
-    const QString refusal = ToQt(questions.refusals[0]);
+    const QString refusal = refusalOfASave();
     QVERIFY2(refusal.contains(QStringLiteral("can no longer be read (Too many levels of symbolic "
                                              "links), so nothing was saved.")),
              qPrintable(refusal));
