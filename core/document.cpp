@@ -21,17 +21,28 @@ bool ChangedOutside(const RomImage& read, const RomImage& now, const RecordPlace
     });
 }
 
-GameVersion ReadGameVersion(const RomImage& image)
+// The version a front end can edit: Red or Blue, and a layout that says where the record
+// is. A real cartridge whose code does not tell is Unrecognised.
+GameVersion EditableVersion(const RomImage& image, const Layout& layout)
 {
+    if (!layout.record)
+        return GameVersion::Unrecognised;
     return GameVersionOfLetter(image.ReadByteAt(VersionByteOffset).value_or(0));
 }
 
-} // namespace
-
-GameVersion EditableVersion(const RomImage& image, const Layout& layout)
+// The byte of every entry of the game's rotation list in this content, when all 16 are the
+// same; nothing when they differ or the content ends before them.
+std::optional<std::uint8_t> UniformRotationByte(const RomImage& content, const RecordPlaces& places)
 {
-    return layout.record ? ReadGameVersion(image) : GameVersion::Unrecognised;
+    const std::optional<std::uint8_t> kept = content.ReadByteAt(places.kept());
+    for (std::int64_t offset = places.rotation; kept && offset < places.kept(); ++offset) {
+        if (content.ReadByteAt(offset) != kept)
+            return std::nullopt;
+    }
+    return kept;
 }
+
+} // namespace
 
 GameVersion Document::Open(Bytes content, std::string path, std::string* refusal)
 {
@@ -60,16 +71,6 @@ void Document::Close()
 TitleScreenRecord Document::Record() const
 {
     return isOpen() ? ReadTitleScreenRecord(m_image, places()) : TitleScreenRecord();
-}
-
-std::optional<std::uint8_t> UniformRotationByte(const RomImage& content, const RecordPlaces& places)
-{
-    const std::optional<std::uint8_t> kept = content.ReadByteAt(places.kept());
-    for (std::int64_t offset = places.rotation; kept && offset < places.kept(); ++offset) {
-        if (content.ReadByteAt(offset) != kept)
-            return std::nullopt;
-    }
-    return kept;
 }
 
 Bytes Document::AsSaved(const Choices& chosen) const
@@ -114,7 +115,7 @@ SavePlan Document::PlanSave(const Choices& chosen, FileState now) const
             // The rotation entries first, as the question has always named them.
             std::stable_partition(conflicts.begin(), conflicts.end(),
                                   [](Entry entry) { return !entry.isFirst(); });
-            plan.changedOnDisk = std::move(conflicts);
+            plan.merged = std::move(conflicts);
             plan.version = version;
             plan.names = ReadSpeciesNames(current.span(), layout.speciesNames);
             plan.layout = std::move(layout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +17,6 @@
 // One open image, and every decision about opening and saving it, shared by the window, the
 // command line and the page. It works on bytes: reading and writing files is the front
 // ends' part.
-
-// The version a front end can edit: Red or Blue, and a layout that says where the record
-// is. A real cartridge whose code does not tell is Unrecognised.
-GameVersion EditableVersion(const RomImage& image, const Layout& layout);
 
 // What the file holds just before a save, as its front end finds it.
 struct FileState {
@@ -52,10 +49,11 @@ struct SavePlan {
     std::optional<Bytes> found;
     Bytes before; // what the save writes over
     Bytes after;  // what the save writes
-    // Asked where the file changed on disk since it was last read or written: Yes writes the
-    // chosen entries into it and keeps the rest as it is now. These are the chosen entries
-    // that changed on disk too, which the user's choice replaces, rotation entries first.
-    std::optional<std::vector<Entry>> changedOnDisk;
+    // Set where the file changed on disk since it was last read or written, so that the save
+    // merges: it writes the chosen entries into the file and keeps the rest as it is now,
+    // once "File changed" is answered Yes. These are the chosen entries that changed on disk
+    // too, which the user's choice replaces, rotation entries first.
+    std::optional<std::vector<Entry>> merged;
     // Asked where every entry of the game's rotation list would then hold this byte: its
     // title screen never finds another species to show, and stops.
     std::optional<std::uint8_t> uniformRotation;
@@ -64,7 +62,6 @@ struct SavePlan {
     Layout layout;
     SpeciesNames names;
 
-    bool merged() const { return changedOnDisk.has_value(); }
     bool changes() const { return after != before; }
 };
 
@@ -85,8 +82,12 @@ public:
     // What the file held when it was last read or written.
     const RomImage& image() const { return m_image; }
     const Layout& layout() const { return m_layout; }
-    // Where the open image keeps its record.
-    const RecordPlaces& places() const { return *m_layout.record; }
+    // Where the open image keeps its record; only while one is open.
+    const RecordPlaces& places() const
+    {
+        assert(isOpen() && m_layout.record);
+        return *m_layout.record;
+    }
     // What the image calls its species, as every front end shows them.
     const SpeciesNames& names() const { return m_names; }
     TitleScreenRecord Record() const;
@@ -107,7 +108,7 @@ public:
     // What a save of these choices would write into the file that holds now: the chosen
     // entries, into the file as it is now. Throws SaveRefused where it cannot be written
     // (changed so that the record moved, or unreadable) and RotalynError where the image is
-    // too short to hold the record.
+    // too short to hold the record. Only while an image is open.
     SavePlan PlanSave(const Choices& chosen, FileState now) const;
     // The plan's content is now what the file holds.
     void Commit(SavePlan plan);
@@ -119,8 +120,3 @@ private:
     Layout m_layout;
     SpeciesNames m_names;
 };
-
-// The byte of every entry of the game's rotation list in this content, when all 16 are the
-// same; nothing when they differ or the content ends before them.
-std::optional<std::uint8_t> UniformRotationByte(const RomImage& content,
-                                                const RecordPlaces& places);

@@ -21,13 +21,25 @@ bool EndsWithInAnyCase(std::string_view text, std::string_view end)
 
 } // namespace
 
-std::optional<PatchFormat> PatchFormatOfName(std::string_view fileName)
+std::optional<PatchFormat> PatchFormatNamed(std::string_view name)
 {
+    if (name.size() == 3 && EndsWithInAnyCase(name, "bps"))
+        return PatchFormat::Bps;
+    if (name.size() == 3 && EndsWithInAnyCase(name, "ips"))
+        return PatchFormat::Ips;
+    return std::nullopt;
+}
+
+PatchFormat PatchFormatOf(std::string_view fileName, std::optional<PatchFormat> asked,
+                          PatchFormat otherwise)
+{
+    if (asked)
+        return *asked;
     if (EndsWithInAnyCase(fileName, ".bps"))
         return PatchFormat::Bps;
     if (EndsWithInAnyCase(fileName, ".ips"))
         return PatchFormat::Ips;
-    return std::nullopt;
+    return otherwise;
 }
 
 Bytes MakePatch(PatchFormat format, ByteSpan before, ByteSpan after)

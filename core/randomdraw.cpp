@@ -9,12 +9,18 @@ std::uint32_t RandomGenerator::NextWord()
     return static_cast<std::uint32_t>((*m_engine)());
 }
 
+namespace
+{
+
+// floor(word * n / 2^32) for n >= 1: no word is rejected.
 std::int32_t RandomBelow(RandomGenerator& generator, std::int32_t n)
 {
     assert(n >= 1);
     const std::uint64_t product = std::uint64_t{generator.NextWord()} * std::uint32_t(n);
     return static_cast<std::int32_t>(product >> 32);
 }
+
+} // namespace
 
 void DrawSelections(RandomGenerator& generator, Selections& selections)
 {

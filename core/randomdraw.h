@@ -18,9 +18,6 @@ private:
     std::optional<std::mt19937> m_engine;
 };
 
-// floor(word * n / 2^32) for n >= 1: no word is rejected.
-std::int32_t RandomBelow(RandomGenerator& generator, std::int32_t n);
-
 // The bound leaves out the table's last entry, which only a hand pick can choose.
 inline constexpr std::int32_t DrawBound = SpeciesCount - 1;
 

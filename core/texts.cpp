@@ -93,22 +93,14 @@ std::string TooShortToSave(std::int64_t size, std::int64_t needed)
                 {Decimal(size), Decimal(needed)});
 }
 
-namespace
+std::string FirstSpeciesUnreadable()
 {
-
-constexpr std::string_view FirstSpeciesUnreadable =
-    "This image's code shows its first species in a way Rotalyn cannot read";
-
-} // namespace
+    return "This image's code shows its first species in a way Rotalyn cannot read";
+}
 
 std::string FirstSpeciesUnknown()
 {
-    return std::string(FirstSpeciesUnreadable) + ", so that entry is neither shown nor changed.";
-}
-
-std::string FirstSpeciesCannotBeSet()
-{
-    return std::string(FirstSpeciesUnreadable) + ", so that entry cannot be set.";
+    return FirstSpeciesUnreadable() + ", so that entry is neither shown nor changed.";
 }
 
 std::string FirstSpeciesByOption()
@@ -119,14 +111,19 @@ std::string FirstSpeciesByOption()
 
 std::string TitleScreenUnknown()
 {
-    return std::string(FirstSpeciesUnreadable) + ", so its title screen cannot be found.";
+    return FirstSpeciesUnreadable() + ", so its title screen cannot be found.";
+}
+
+std::string TitleScreenCannotBeShown(std::string_view why)
+{
+    return Fill("The title screen cannot be shown: %1", {why});
 }
 
 std::string TooLargeToPreview(std::int64_t size)
 {
-    return Fill("The title screen cannot be shown: the file has %1 bytes, more than the %2 bytes "
-                "(8 MiB) a Game Boy cartridge can hold.",
-                {Decimal(size), Decimal(LargestCartridge)});
+    return TitleScreenCannotBeShown(Fill("the file has %1 bytes, more than the %2 bytes (8 MiB) "
+                                         "a Game Boy cartridge can hold.",
+                                         {Decimal(size), Decimal(LargestCartridge)}));
 }
 
 std::string PreviewStarting(std::string_view gameName)
@@ -146,11 +143,6 @@ std::string NoPreviewInThisBuild()
 {
     return "This build of Rotalyn has no title-screen preview: it was built without the Game "
            "Boy emulation library (libmgba).";
-}
-
-std::string HeadlessOptions()
-{
-    return "--show, --set, --randomise, --patch, --preview and --list-species";
 }
 
 std::string NoLongerEditable(std::string_view path)
@@ -183,6 +175,16 @@ std::string UnreadableBeforeSave(std::string_view path, std::string_view reason)
                 {QuotedPath(path), reason});
 }
 
+std::string InformationTitle()
+{
+    return "Information";
+}
+
+std::string WarningTitle()
+{
+    return "Warning";
+}
+
 std::string FileChangedTitle()
 {
     return "File changed";
@@ -210,6 +212,11 @@ std::string SaveAnyway()
     return "Save anyway?";
 }
 
+std::string NothingToSave()
+{
+    return "Nothing to change: the file already holds these choices, so nothing was written.";
+}
+
 std::string ChangedWhileWorking(std::string_view path)
 {
     return Fill("The file %1 changed on disk while Rotalyn was working on it, so nothing was "
@@ -232,7 +239,14 @@ std::string PatchWritten(std::string_view path)
 
 std::string NothingToPatch()
 {
-    return "Nothing to change: the lists hold what the file holds, so no patch was written.";
+    return "Nothing to change: the file already holds these choices, so no patch was made.";
+}
+
+std::string PastWhatIpsReaches(std::int64_t offset)
+{
+    return Fill("The change at 0x%1 lies past what an IPS patch can reach (16 MiB), so no patch "
+                "was written",
+                {UpperHex(std::uint64_t(offset))});
 }
 
 std::string PatchWouldReplaceImage(std::string_view path)

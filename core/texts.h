@@ -40,15 +40,16 @@ std::string EntryName(Entry entry);
 std::string EntryNameInFull(Entry entry);
 
 std::string TooShortToSave(std::int64_t size, std::int64_t needed);
-// Where the first species cannot be read from the image's code.
+// Where the first species cannot be read from the image's code: why, and what that means for
+// the lists and for the title screen.
+std::string FirstSpeciesUnreadable();
 std::string FirstSpeciesUnknown();
-std::string FirstSpeciesCannotBeSet();
 // Where one of the game's options picks the first species.
 std::string FirstSpeciesByOption();
 std::string TitleScreenUnknown();
 std::string NoPreviewInThisBuild();
-// The command line's options that need no display and open no window.
-std::string HeadlessOptions();
+// Why the preview shows no title screen, in the words that follow "cannot be shown: ".
+std::string TitleScreenCannotBeShown(std::string_view why);
 // A file larger than a cartridge can hold, which the preview does not run.
 std::string TooLargeToPreview(std::int64_t size);
 // The preview's status while the game starts, and once its title screen shows, with the
@@ -65,6 +66,10 @@ std::string NotWritable(std::string_view path);
 // A file that is there but cannot be read just before a save: it is not written over.
 std::string UnreadableBeforeSave(std::string_view path, std::string_view reason);
 
+// The titles of the boxes that tell and ask.
+std::string InformationTitle();
+std::string WarningTitle();
+
 // The questions and answers of a save.
 std::string FileChangedTitle();
 // Another program changed the file since it was read: whether to write the user's choices
@@ -73,6 +78,8 @@ std::string FileChangedTitle();
 std::string WriteIntoChangedFile(std::string_view path, const std::vector<Entry>& conflicts,
                                  GameVersion opened, GameVersion nowHolds);
 std::string SaveAnyway();
+// A save whose choices the file already holds, where it stops rather than write.
+std::string NothingToSave();
 // The command line's refusals, where nobody can be asked.
 std::string ChangedWhileWorking(std::string_view path);
 std::string UniformRotationRefused(std::string_view warning);
@@ -80,6 +87,8 @@ std::string UniformRotationRefused(std::string_view warning);
 // A patch of the choices, written beside the image and never over it.
 std::string PatchWritten(std::string_view path);
 std::string NothingToPatch();
+// A change an IPS patch's 3-byte offsets cannot reach.
+std::string PastWhatIpsReaches(std::int64_t offset);
 std::string PatchWouldReplaceImage(std::string_view path);
 
 // Said to a screen reader.

@@ -1,4 +1,6 @@
-// The decisions of a save, driven with scripted answers instead of boxes or flags.
+// The decisions of a save over real files, its session carried out as the window does it, with
+// scripted answers instead of boxes.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,7 +15,7 @@
 
 #include "core/document.h"
 #include "core/ips.h"
-#include "core/saveflow.h"
+#include "core/savesession.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
@@ -30,11 +32,14 @@ constexpr DisplayIndex Pikachu = 24;
 constexpr DisplayIndex Magikarp = 128;
 constexpr InternalSpeciesByte MagikarpByte = 0x85;
 
-// Answers each question as told, and remembers what was asked. A question with no answer
-// set fails the test.
-class ScriptedQuestions : public SaveQuestions
+// Answers each question as told, and remembers what was asked: the entries changed on both
+// sides and the game the file holds, or the rotation list's byte, as the plan the question is
+// about has them. A question with no answer set fails the test.
+class ScriptedQuestions
 {
 public:
+    virtual ~ScriptedQuestions() = default;
+
     std::optional<bool> writeIntoChangedFile;
     std::optional<bool> saveUniformRotation;
     std::vector<std::vector<Entry>> conflictsAsked;
@@ -42,22 +47,48 @@ public:
     std::vector<std::uint8_t> uniformBytesAsked;
     std::vector<std::string> refusals;
 
-    bool WriteIntoChangedFile(const Document&, const SavePlan& plan) override
+    // Carries the session out through the file until it would write (or, with write, to its
+    // end); a Fail step is thrown. The last step.
+    SaveStep Run(Document& document, const Choices& chosen, SaveSession& session, bool write)
     {
-        conflictsAsked.push_back(*plan.changedOnDisk);
-        versionsSeen.push_back(plan.version);
-        if (!writeIntoChangedFile)
-            qFatal("asked whether to write into a changed file");
-        return *writeIntoChangedFile;
+        FileStore store(document);
+        // What the file held at the last read, which the questions are about.
+        FileState read;
+        while (!session.finished()) {
+            const SaveStep& step = session.step();
+            if (step.kind == SaveStep::Kind::ReadFile) {
+                read = store.Read();
+                session.Read(read);
+            } else if (step.kind == SaveStep::Kind::Ask) {
+                session.Answer(Answer(step.question, document.PlanSave(chosen, read)));
+            } else if (!write) {
+                return step;
+            } else {
+                store.CarryOut(session);
+            }
+        }
+        if (session.step().kind == SaveStep::Kind::Fail)
+            throw RotalynError(session.step().message);
+        if (session.step().kind == SaveStep::Kind::Refuse)
+            refusals.push_back(session.step().message);
+        return session.step();
     }
-    bool SaveUniformRotation(const Document&, std::uint8_t byte) override
+
+protected:
+    virtual bool Answer(SaveStep::Question question, const SavePlan& plan)
     {
-        uniformBytesAsked.push_back(byte);
+        if (question == SaveStep::Question::FileChanged) {
+            conflictsAsked.push_back(*plan.merged);
+            versionsSeen.push_back(plan.version);
+            if (!writeIntoChangedFile)
+                qFatal("asked whether to write into a changed file");
+            return *writeIntoChangedFile;
+        }
+        uniformBytesAsked.push_back(*plan.uniformRotation);
         if (!saveUniformRotation)
             qFatal("asked about a uniform rotation");
         return *saveUniformRotation;
     }
-    void TellRefusal(const std::string& message) override { refusals.push_back(message); }
 };
 
 void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
@@ -100,7 +131,9 @@ private Q_SLOTS:
     void imageTooShortForTheRecordIsNotSaved_data();
     void imageTooShortForTheRecordIsNotSaved();
     void fileThatCannotBeReadIsNotWrittenOver();
+    void fileNobodyMayReadIsNotWrittenOver_data();
     void fileNobodyMayReadIsNotWrittenOver();
+    void fileInALoopOfLinksIsNotWrittenOver();
     void missingFileIsMadeAgain();
     void guardJudgesTheBytesThatWillBeWritten_data();
     void guardJudgesTheBytesThatWillBeWritten();
@@ -118,15 +151,33 @@ private:
         QCOMPARE(OpenRom(m_document, m_file),
                  rom.version == 'B' ? GameVersion::Blue : GameVersion::Red);
     }
+    // The plan a save writes once its questions are answered; nothing where it stops first.
     std::optional<SavePlan> planAsked(const Choices& chosen, ScriptedQuestions& questions)
     {
+        SaveSession session(m_document, chosen);
+        const SaveStep step = questions.Run(m_document, chosen, session, false);
+        if (step.kind != SaveStep::Kind::Write)
+            return std::nullopt;
         FileStore store(m_document);
-        return PlanAndAsk(m_document, chosen, store, questions);
+        SavePlan plan = m_document.PlanSave(chosen, store.Read());
+        if (plan.after != step.content || plan.found != step.expected)
+            qFatal("the session writes other than its plan");
+        return plan;
     }
-    SaveOutcome save(const Choices& chosen, ScriptedQuestions& questions)
+    SaveStep save(const Choices& chosen, ScriptedQuestions& questions)
     {
-        FileStore store(m_document);
-        return Save(m_document, chosen, store, questions);
+        SaveSession session(m_document, chosen);
+        return questions.Run(m_document, chosen, session, true);
+    }
+    // What a save of one choice is told, where it is refused; nothing asked, nothing written.
+    QString refusalOfASave()
+    {
+        Choices chosen;
+        chosen[Entry::Rotation(1)] = Magikarp;
+        ScriptedQuestions questions;
+        if (save(chosen, questions).written || questions.refusals.size() != 1)
+            return QString();
+        return ToQt(questions.refusals[0]);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -193,7 +244,7 @@ void TestDocument::onlyChosenEntriesAreWritten()
     ScriptedQuestions questions;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QVERIFY(!plan->merged());
+    QVERIFY(!plan->merged.has_value());
     QVERIFY(questions.conflictsAsked.empty() && questions.uniformBytesAsked.empty());
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(MewByte);
@@ -264,7 +315,7 @@ void TestDocument::mergeKeepsTheOtherProgramsChanges()
     questions.writeIntoChangedFile = true;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QVERIFY(plan->merged());
+    QVERIFY(plan->merged.has_value());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{}});
     QByteArray expected = now.bytes();
     QCOMPARE(plan->before, ToBytes(expected));
@@ -371,7 +422,7 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
     questions.writeIntoChangedFile = true;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QCOMPARE(plan->merged(), changedOutside != 0);
+    QCOMPARE(plan->merged.has_value(), changedOutside != 0);
     // Either load changed on disk is the entry changed on both sides.
     if (changedOutside)
         QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{Entry::First()}});
@@ -475,12 +526,7 @@ void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
         if (!big.resize(qint64(1) << 31))
             QSKIP("this file system cannot hold a sparse 2 GiB file");
     }
-    Choices chosen;
-    chosen[Entry::Rotation(1)] = Magikarp;
-    ScriptedQuestions questions;
-    QVERIFY(!save(chosen, questions).written);
-    QCOMPARE(questions.refusals.size(), std::size_t(1));
-    const QString refusal = ToQt(questions.refusals[0]);
+    const QString refusal = refusalOfASave();
     QVERIFY2(refusal.contains(QStringLiteral("can no longer be read")) &&
                  refusal.contains(QStringLiteral("2147483648 bytes")),
              qPrintable(refusal));
@@ -490,9 +536,19 @@ void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
     QCOMPARE(big.read(rom.size), rom.bytes());
 }
 
+void TestDocument::fileNobodyMayReadIsNotWrittenOver_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("the file") << false;
+    // Its folder may not be searched: the file cannot even be looked at, which is not a
+    // missing file to make again.
+    QTest::newRow("its folder") << true;
+}
+
 void TestDocument::fileNobodyMayReadIsNotWrittenOver()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(bool, folder);
     // Root reads any file: the save runs in a child process as nobody, over a file nobody
     // may write but no longer read.
     const passwd* nobody = ::getpwnam("nobody");
@@ -502,10 +558,17 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                  QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString sub = m_dir->filePath(QStringLiteral("sub"));
+    if (folder) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+        m_file = sub + QStringLiteral("/red.gb");
+    }
     open(RomFixture());
     const QByteArray before = ReadWholeFile(m_file);
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-    QCOMPARE(::chmod(QFile::encodeName(m_file).constData(), 0200), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_file).constData(), folder ? 0600 : 0200), 0);
+    if (folder)
+        QCOMPARE(::chmod(QFile::encodeName(sub).constData(), 0700), 0);
 
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
@@ -515,10 +578,11 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
         Choices chosen;
         chosen[Entry::Rotation(1)] = Magikarp;
         ScriptedQuestions questions;
-        FileStore store(m_document);
-        const SaveOutcome outcome = Save(m_document, chosen, store, questions);
+        SaveSession session(m_document, chosen);
+        const SaveStep outcome = questions.Run(m_document, chosen, session, true);
         const bool told = questions.refusals.size() == 1 &&
-                          questions.refusals[0].find("Permission denied") != std::string::npos;
+                          questions.refusals[0].find("can no longer be read (Permission "
+                                                     "denied)") != std::string::npos;
         std::_Exit(outcome.written ? 91 : told ? 0 : 92);
     }
     int status = 0;
@@ -528,6 +592,23 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
     QCOMPARE(ReadWholeFile(m_file), before);
 #else
     QSKIP("runs a child as another user");
+#endif
+}
+
+void TestDocument::fileInALoopOfLinksIsNotWrittenOver()
+{
+#ifdef Q_OS_UNIX
+    open(RomFixture());
+    // Another program puts a link to itself where the file was.
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(QFile::link(m_file, m_file));
+    const QString refusal = refusalOfASave();
+    QVERIFY2(refusal.contains(QStringLiteral("can no longer be read (Too many levels of symbolic "
+                                             "links), so nothing was saved.")),
+             qPrintable(refusal));
+    QVERIFY(QFileInfo(m_file).isSymLink());
+#else
+    QSKIP("links to themselves are POSIX");
 #endif
 }
 
@@ -614,7 +695,7 @@ void TestDocument::saveMakesTheSaveTheOpenImage()
     chosen[Entry::First()] = Pikachu;
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const SaveOutcome outcome = save(chosen, questions);
+    const SaveStep outcome = save(chosen, questions);
     QVERIFY(outcome.written && outcome.merged);
 
     const QByteArray saved = ReadWholeFile(m_file);
@@ -624,7 +705,7 @@ void TestDocument::saveMakesTheSaveTheOpenImage()
     ScriptedQuestions none;
     const std::optional<SavePlan> again = planAsked(chosen, none);
     QVERIFY(again);
-    QVERIFY(!again->merged() && !again->changes());
+    QVERIFY(!again->merged.has_value() && !again->changes());
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Pikachu));
 }
 
@@ -636,7 +717,7 @@ void TestDocument::commitWritesNothingOverALaterChange()
     chosen[Entry::Rotation(1)] = Magikarp;
     FileStore store(m_document);
     const SavePlan plan = m_document.PlanSave(chosen, store.Read());
-    QVERIFY(!plan.changedOnDisk);
+    QVERIFY(!plan.merged);
 
     // Another program writes while the user is asked, or between the plan and the write.
     Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
@@ -647,7 +728,7 @@ void TestDocument::commitWritesNothingOverALaterChange()
 
     // Planned again, the save is a merge into what the file holds now.
     const SavePlan again = m_document.PlanSave(chosen, store.Read());
-    QVERIFY(again.changedOnDisk);
+    QVERIFY(again.merged);
     QVERIFY(store.Write(again.after, again.found));
     m_document.Commit(again);
     QByteArray expected = outside;
@@ -672,20 +753,15 @@ public:
     // whether to save a uniform rotation.
     bool duringChangedFileQuestion = false;
     bool changed = false;
-    bool WriteIntoChangedFile(const Document& document, const SavePlan& plan) override
-    {
-        if (duringChangedFileQuestion)
-            changeOnce();
-        return ScriptedQuestions::WriteIntoChangedFile(document, plan);
-    }
-    bool SaveUniformRotation(const Document& document, std::uint8_t byte) override
-    {
-        if (!duringChangedFileQuestion)
-            changeOnce();
-        return ScriptedQuestions::SaveUniformRotation(document, byte);
-    }
 
 private:
+    bool Answer(SaveStep::Question question, const SavePlan& plan) override
+    {
+        if (duringChangedFileQuestion == (question == SaveStep::Question::FileChanged))
+            changeOnce();
+        return ScriptedQuestions::Answer(question, plan);
+    }
+
     void changeOnce()
     {
         if (!changed) {
@@ -726,7 +802,7 @@ void TestDocument::saveAsksAgainAfterAChangeDuringAQuestion()
     questions.duringChangedFileQuestion = duringChangedFileQuestion;
     questions.writeIntoChangedFile = true;
     questions.saveUniformRotation = true;
-    const SaveOutcome outcome = save(chosen, questions);
+    const SaveStep outcome = save(chosen, questions);
     QVERIFY(outcome.written && outcome.merged);
     QCOMPARE(questions.uniformBytesAsked.size(), std::size_t(uniformAsked));
     QCOMPARE(questions.conflictsAsked.size(), std::size_t(changedFileAsked));
