@@ -1,7 +1,7 @@
 #include "core/savesession.h"
 
-#include <utility>
 #include <cassert>
+#include <utility>
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
