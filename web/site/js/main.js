@@ -1,10 +1,11 @@
 // Starts the page: the library, the editor over it, the page's elements over both; then
 // the service worker that keeps the site for use offline.
 
-import { Source } from './files.js';
+import { greysOutUnknownTypes, Source } from './files.js';
 import { loadLibrary } from './library.js';
 import { PageTexts } from './pagetexts.js';
 import { Editor } from './state.js';
+import { keepForOffline } from './update.js';
 import { View } from './view.js';
 
 function showAbout(texts) {
@@ -37,18 +38,23 @@ async function start() {
         document.getElementById('file-status').textContent = PageTexts.loadFailed;
         throw error;
     }
+    if (greysOutUnknownTypes)
+        document.getElementById('open').removeAttribute('accept');
     const view = new View(library.texts);
     const editor = new Editor(library, view);
     view.attach(editor);
     showAbout(library.texts);
     openLaunchedFiles(editor);
+    // Closing or reloading the page asks first, as browsers do, where a choice would be lost.
+    window.addEventListener('beforeunload', (event) => {
+        if (editor.unsaved)
+            event.preventDefault();
+    });
     document.documentElement.dataset.ready = 'true';
     performance.mark('rotalyn-usable');
+    return editor;
 }
 
 // Kept for use offline once the page works, so that the worker's downloads do not slow the
 // first visit's start.
-start().then(() => {
-    if ('serviceWorker' in navigator)
-        navigator.serviceWorker.register('sw.js');
-});
+start().then(keepForOffline);

@@ -10,6 +10,11 @@ const Height = 144;
 
 const $ = (id) => document.getElementById(id);
 
+// How long the lists rest before the game starts again with them, in milliseconds.
+const RestartAfter = 400;
+
+const choicesKey = (first, chosen) => [first, ...chosen].join();
+
 export class PreviewPanel {
     constructor(texts, announce) {
         this.announce = announce;
@@ -17,8 +22,11 @@ export class PreviewPanel {
         this.screen = $('preview-screen');
         this.status = $('preview-status');
         this.worker = null;
-        // The open image the preview shows, so that another one stops it.
+        // The open image the preview shows, so that another one stops it, and the choices it
+        // runs with.
         this.image = null;
+        this.choices = null;
+        this.restart = null;
         $('preview-title').textContent = texts.previewTitle;
         this.screen.setAttribute('aria-label', texts.previewScreenName);
         $('preview-close').addEventListener('click', () => this.close());
@@ -33,14 +41,17 @@ export class PreviewPanel {
     // ends first.
     play(image, first, chosen) {
         this.stop();
+        const opening = !this.shown;
         this.image = image;
+        this.choices = choicesKey(first, chosen);
         const texts = image.previewTexts(first);
         this.clear();
         this.setStatus(texts.starting, false);
         this.panel.hidden = false;
         this.panel.parentElement.classList.add('previewing');
         this.fit();
-        this.panel.scrollIntoView({ block: 'nearest' });
+        if (opening)
+            this.panel.scrollIntoView({ block: 'nearest' });
         performance.clearMarks('rotalyn-preview');
         performance.mark('rotalyn-preview');
 
@@ -71,8 +82,22 @@ export class PreviewPanel {
         worker.postMessage({ image: image.bytes(), chosen: [...chosen] });
     }
 
+    // The lists changed while the game shows them: the run and its caption end at once, and
+    // the game starts again with the lists as they are once they rest a moment (a key held
+    // down on a list goes through many species).
+    follow(image, first, chosen) {
+        if (!this.shown || this.image !== image || this.choices === choicesKey(first, chosen))
+            return;
+        this.stop();
+        this.choices = choicesKey(first, chosen);
+        this.setStatus(image.previewTexts(first).starting, false);
+        this.restart = setTimeout(() => this.play(image, first, chosen), RestartAfter);
+    }
+
     // Ends the run at once: the worker, and the game with it.
     stop() {
+        clearTimeout(this.restart);
+        this.restart = null;
         if (this.worker) {
             this.worker.terminate();
             this.worker = null;
@@ -82,6 +107,7 @@ export class PreviewPanel {
     close() {
         this.stop();
         this.image = null;
+        this.choices = null;
         if (!this.shown)
             return;
         const hadFocus = this.panel.contains(document.activeElement);

@@ -247,6 +247,8 @@ export class View {
         // It would go on showing a file that is no longer open.
         if (this.preview.image && this.preview.image !== image)
             this.preview.close();
+        else
+            this.preview.follow(image, editor.shown[0], editor.chosen);
         // The focus never stays on a control that was disabled: it waits on the status.
         if (focused && focused.disabled)
             this.status.focus();
