@@ -30,7 +30,20 @@ function openLaunchedFiles(editor) {
     });
 }
 
+// The height of a bar fixed at the bottom of a narrow screen, for the page to make room for
+// it below its end; zero where it is not fixed there or not shown.
+function trackHeight(element, property) {
+    const measure = () => {
+        const fixed = !element.hidden && getComputedStyle(element).position === 'fixed';
+        document.documentElement.style.setProperty(property, `${fixed ? element.offsetHeight : 0}px`);
+    };
+    new ResizeObserver(measure).observe(element);
+    window.addEventListener('resize', measure);
+}
+
 async function start() {
+    trackHeight(document.querySelector('.record .actions'), '--bar-height');
+    trackHeight(document.getElementById('preview'), '--sheet-height');
     let library;
     try {
         library = await loadLibrary();

@@ -50,7 +50,8 @@ export class PreviewPanel {
         this.panel.hidden = false;
         this.panel.parentElement.classList.add('previewing');
         this.fit();
-        if (opening)
+        // On a narrow screen the panel opens over the page's end, in sight: nothing scrolls.
+        if (opening && getComputedStyle(this.panel).position !== 'fixed')
             this.panel.scrollIntoView({ block: 'nearest' });
         performance.clearMarks('rotalyn-preview');
         performance.mark('rotalyn-preview');
@@ -141,7 +142,8 @@ export class PreviewPanel {
         const ratio = window.devicePixelRatio || 1;
         const style = getComputedStyle(this.panel);
         const width = this.panel.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-        const height = window.innerHeight * 0.7;
+        // On a narrow screen the panel opens over the lists: it leaves most of them in sight.
+        const height = window.innerHeight * (matchMedia('(max-width: 40rem)').matches ? 0.35 : 0.7);
         const scale = Math.max(1, Math.floor(Math.min(width / Width, height / Height) * ratio));
         this.screen.style.width = `${(Width * scale) / ratio}px`;
         this.screen.style.height = `${(Height * scale) / ratio}px`;
