@@ -44,6 +44,31 @@ describe('Open', () => {
         await context.close();
     });
 
+    for (const { name, held } of [
+        { name: 'before any script has run', held: '**/js/main.js' },
+        { name: 'while the library still loads', held: '**/lib/rotalyn.wasm' },
+    ]) {
+        it(`takes a file picked ${name}, and opens it once the page is ready`, async () => {
+            const path = await writeFixture(harness, 'early.gb', makeImage());
+            const context = await harness.browser.newContext();
+            let release;
+            const holding = new Promise((done) => (release = done));
+            await context.route(held, async (route) => {
+                await holding;
+                await route.continue();
+            });
+            const page = await context.newPage();
+            await page.goto(harness.url, { waitUntil: 'commit' });
+            await page.locator('#open:not([disabled])').waitFor({ state: 'attached' });
+            assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined);
+            await page.setInputFiles('#open', path);
+            release();
+            await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+            await page.getByText('early.gb', { exact: true }).waitFor();
+            await context.close();
+        });
+    }
+
     it("draws the first species' picture as the image holds it", async () => {
         const image = makeImage({ size: 0x40000 });
         const charmander = 3;

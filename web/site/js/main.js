@@ -41,13 +41,33 @@ function trackHeight(element, property) {
     window.addEventListener('resize', measure);
 }
 
+// Open works from the page's first paint, before any script has run: a file picked while
+// the page still loads is opened as soon as its library is ready.
+function pickWhileLoading() {
+    const input = document.getElementById('open');
+    let picked = null;
+    const keep = () => {
+        if (input.files.length === 1)
+            picked = Source.fromFile(input.files[0]);
+        input.value = '';
+    };
+    keep();
+    input.addEventListener('change', keep);
+    return () => {
+        input.removeEventListener('change', keep);
+        return picked;
+    };
+}
+
 async function start() {
     trackHeight(document.querySelector('.record .actions'), '--bar-height');
     trackHeight(document.getElementById('preview'), '--sheet-height');
+    const pickedWhileLoading = pickWhileLoading();
     let library;
     try {
         library = await loadLibrary();
     } catch (error) {
+        document.getElementById('open').disabled = true;
         document.getElementById('file-status').textContent = PageTexts.loadFailed;
         throw error;
     }
@@ -56,6 +76,9 @@ async function start() {
     const view = new View(library.texts);
     const editor = new Editor(library, view);
     view.attach(editor);
+    const picked = pickedWhileLoading();
+    if (picked)
+        editor.open(picked);
     showAbout(library.texts);
     openLaunchedFiles(editor);
     // Closing or reloading the page asks first, as browsers do, where a choice would be lost.
