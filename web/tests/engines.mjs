@@ -340,8 +340,19 @@ class WebKitPage extends Page {
         return this.session.findElement(By.css(selector));
     }
 
+    // A box that was just closed may still cover the page for a moment: the click is tried
+    // again, as a user would click again.
     async clickSelector(selector) {
-        await (await this.element(selector)).click();
+        for (let tries = 0; ; ++tries) {
+            try {
+                await (await this.element(selector)).click();
+                return;
+            } catch (error) {
+                if (error.name !== 'ElementClickInterceptedError' || tries === 20)
+                    throw error;
+                await new Promise((done) => setTimeout(done, 100));
+            }
+        }
     }
 
     async pressOn(selector, key) {
