@@ -19,10 +19,11 @@ case "${1:-}" in
         packages=("${desktop[@]}" dpkg-dev file)
         ;;
     --test)
-        # The browser tests drive Debian's chromium.
+        # The browser tests drive Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser
+        # (through WebKitWebDriver, on a virtual display).
         packages=("${desktop[@]}" "${web[@]}" xauth binutils-mingw-w64-x86-64 python3-pefile
                   desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev lintian
-                  man-db chromium)
+                  man-db chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
         ;;
     *)
         packages=("${desktop[@]}")

@@ -14,12 +14,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_W
 cmake --build build
 ctest --test-dir build --output-on-failure
 
-# The page in the browser: the library built as WebAssembly, then the page's tests in
-# Debian's chromium, which compare what the page saves with what the program just built
-# writes for the same choices.
+# The page in the browser: the library built as WebAssembly, then the page's tests, all of
+# them in Debian's chromium, which compare what the page saves with what the program just
+# built writes for the same choices.
 scripts/web.sh --build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 npm ci --prefix web/tests --no-audit --no-fund
 node --test web/tests/
+# What must hold in every engine, in the two others: Firefox through WebDriver BiDi, and
+# WebKit (Safari's engine), which needs a display.
+ROTALYN_ENGINE=firefox node --test web/tests/engines.test.mjs
+xvfb-run -a env ROTALYN_ENGINE=webkit node --test web/tests/engines.test.mjs
 
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DROTALYN_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \

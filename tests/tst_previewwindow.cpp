@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
 
     void offeredOnlyWithAFile();
     void showsTheChoicesAndFollowsThemWhenOpenedAgain();
+    void followsTheListsAsTheyChange();
     void closingStopsTheGameAtOnce();
     void aTitleScreenThatNeverComesIsSaid();
     void openingAnotherFileEndsThePreview_data();
@@ -129,6 +131,27 @@ void TestPreviewWindow::showsTheChoicesAndFollowsThemWhenOpenedAgain()
     QFile file(path(QStringLiteral("test.gb")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), GameBoyProgram().bytes());
+}
+
+void TestPreviewWindow::followsTheListsAsTheyChange()
+{
+    open(GameBoyProgram());
+    preview()->trigger();
+    QTRY_COMPARE(shownBars(), 0x15);
+
+    // A pick: at once the status names no species, then the game plays the pick.
+    Pick(start(), 24); // Pikachu
+    QCOMPARE(status(), QStringLiteral("Pokémon Red starts..."));
+    QVERIFY(!window()->IsPlaying());
+    QTRY_COMPARE(shownBars(), 0x54);
+    QVERIFY2(status().contains(QStringLiteral("with Pikachu first")), qPrintable(status()));
+
+    // Randomise! too, with the first species it drew.
+    m_main->findChild<QPushButton*>(QStringLiteral("btnRandom"))->click();
+    QCOMPARE(status(), QStringLiteral("Pokémon Red starts..."));
+    const QString drawn = start()->currentText();
+    QTRY_VERIFY2(status().contains(QStringLiteral("with %1 first").arg(drawn)), qPrintable(status()));
+    QVERIFY(window()->IsPlaying());
 }
 
 void TestPreviewWindow::closingStopsTheGameAtOnce()

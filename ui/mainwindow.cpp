@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringListModel>
+#include <QTimer>
 
 #include "core/cartridge.h"
 #include "core/imagetexts.h"
@@ -33,6 +34,8 @@ namespace
 
 constexpr int StatusBarHeight = 23;
 constexpr QPoint DesignedPosition(414, 368);
+// How long the lists rest before a preview that is shown plays them.
+constexpr int PreviewRestartDelay = 400;
 
 std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
 {
@@ -111,6 +114,12 @@ TfrmMain::TfrmMain(Document& document, QWidget* parent)
     ConnectCommand(ui->mnuPreview, &QAction::triggered, this, &TfrmMain::mnuPreviewClick);
     if (!Preview::InThisBuild())
         ui->mnuFile->removeAction(ui->mnuPreview);
+    // A key held down on a list goes through many species: the game starts again only once
+    // the lists rest.
+    m_previewRestart = new QTimer(this);
+    m_previewRestart->setSingleShot(true);
+    m_previewRestart->setInterval(PreviewRestartDelay);
+    connect(m_previewRestart, &QTimer::timeout, this, &TfrmMain::PlayPreview);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -256,8 +265,10 @@ void TfrmMain::ShowStartPicture()
 
 void TfrmMain::Choose(Entry entry, DisplayIndex index)
 {
-    if (m_document.isOpen() && index >= 0)
+    if (m_document.isOpen() && index >= 0) {
         m_chosen[entry] = index;
+        FollowLists();
+    }
 }
 
 void TfrmMain::SaveChanges()
@@ -292,6 +303,7 @@ void TfrmMain::Randomise()
     const std::string first =
         drawn[Entry::First()] ? m_document.names().Of(*drawn[Entry::First()]) : std::string();
     m_announcer->Announce(ToQt(Texts::DrawnAnnouncement(drawn[Entry::First()] ? &first : nullptr)));
+    FollowLists();
 }
 
 void TfrmMain::mnuQuitClick()
@@ -310,6 +322,17 @@ void TfrmMain::mnuPreviewClick()
     }
     if (!m_preview->isVisible())
         m_preview->PlaceBeside(this);
+    PlayPreview();
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
+}
+
+void TfrmMain::PlayPreview()
+{
+    m_previewRestart->stop();
+    if (!m_preview || !m_document.isOpen())
+        return;
     // Refused before the image is copied: a cartridge holds no more.
     if (const std::int32_t size = m_document.image().size(); size > LargestCartridge) {
         m_preview->Refuse(ToQt(Texts::TooLargeToPreview(size)));
@@ -320,14 +343,20 @@ void TfrmMain::mnuPreviewClick()
         m_preview->Play(m_document.AsSaved(m_chosen), m_document.layout(), m_document.romName(),
                         firstName ? &*firstName : nullptr);
     }
-    m_preview->show();
-    m_preview->raise();
-    m_preview->activateWindow();
+}
+
+void TfrmMain::FollowLists()
+{
+    if (!m_preview || !m_preview->isVisible())
+        return;
+    m_preview->MarkOutOfDate(m_document.romName());
+    m_previewRestart->start();
 }
 
 void TfrmMain::ClosePreview()
 {
     // It would go on showing a file that is no longer open.
+    m_previewRestart->stop();
     if (m_preview) {
         m_preview->Stop();
         m_preview->close();

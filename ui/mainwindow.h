@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QStringListModel;
+class QTimer;
 namespace Accessibility
 {
 class Announcer;
@@ -53,6 +54,10 @@ public:
 private:
     void OpenRomFile(const QString& fileName);
     void ClosePreview();
+    // Runs the game in the preview window with the lists as they are.
+    void PlayPreview();
+    // A list changed: a preview that is shown plays it once the lists rest a moment.
+    void FollowLists();
     // The user picked in an entry's list, even the species it showed.
     void Choose(Entry entry, DisplayIndex index);
 
@@ -78,6 +83,8 @@ private:
     TfrmAbout* m_about = nullptr;
     // Made when first asked for; a child of this window.
     TfrmPreview* m_preview = nullptr;
+    // Started by each change of a list while the preview is shown; plays it when it runs out.
+    QTimer* m_previewRestart = nullptr;
     // The list of each entry of the record.
     std::array<QComboBox*, Entry::Count> m_selectors{};
     // The one list of names all sixteen show; an item's row is its DisplayIndex.

@@ -59,6 +59,12 @@ void TfrmPreview::Refuse(const QString& message)
     ShowFailure(message);
 }
 
+void TfrmPreview::MarkOutOfDate(const std::string& gameName)
+{
+    Stop();
+    ui->lblStatus->setText(ToQt(Texts::PreviewStarting(gameName)));
+}
+
 void TfrmPreview::PlaceBeside(const QWidget* window)
 {
     // The lists stay in sight while the game plays.

@@ -40,6 +40,9 @@ public:
               const std::string* firstSpecies);
     // Ends any run and shows why the image is not run.
     void Refuse(const QString& message);
+    // The lists changed: the run ends, and the status names no species until the game is
+    // played again.
+    void MarkOutOfDate(const std::string& gameName);
     // Ends the run at once.
     void Stop();
     bool IsPlaying() const { return m_thread.isRunning(); }

@@ -22,10 +22,12 @@ const Types = {
     '.ico': 'image/x-icon',
 };
 
-// Serves root on 127.0.0.1; resolves to the listening server, whose address() gives the port.
-export function serve(root, port = 0) {
-    const base = resolve(root);
+// Serves root on 127.0.0.1; resolves to the listening server, whose address() gives the port
+// and whose `root` may be changed to serve another build. `cacheControl`: the header every
+// answer carries, by default none that lets a browser keep a file without asking.
+export function serve(root, port = 0, { cacheControl = 'no-cache' } = {}) {
     const server = createServer(async (request, response) => {
+        const base = resolve(server.root);
         const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         let file = normalize(join(base, path));
         if (file !== base && !file.startsWith(base + sep)) {
@@ -40,7 +42,7 @@ export function serve(root, port = 0) {
                 'Content-Type': Types[extname(file)] || 'application/octet-stream',
                 'Content-Length': size,
                 // The service worker decides what is kept; the server always gives what it has.
-                'Cache-Control': 'no-cache',
+                'Cache-Control': cacheControl,
             });
             if (request.method === 'HEAD')
                 response.end();
@@ -50,6 +52,7 @@ export function serve(root, port = 0) {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
         }
     });
+    server.root = root;
     return new Promise((done, fail) => {
         server.once('error', fail);
         server.listen(port, '127.0.0.1', () => done(server));

@@ -8,13 +8,14 @@
 
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { readdir, readFile, writeFile } from 'node:fs/promises';
+import { cp, readdir, readFile, writeFile } from 'node:fs/promises';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
 import { makeImage } from './fixtures.mjs';
+import { serve } from '../serve.mjs';
 import { gameBoyProgram, openByKeyboard, openPage, siteDir, startHarness, writeFixture } from './harness.mjs';
 
 const rounds = Number(process.argv[2] || 15);
@@ -110,6 +111,75 @@ async function usable(harness) {
         await context.close();
     }
     return { first: median(first), again: median(again) };
+}
+
+// The page's start on a slow phone: 150 ms latency, 1.6 Mbit/s down, the processor four
+// times slower. For the page and for the same page with no script (bare.html, beside it):
+// its first paint, and for the page when Open works (its file input takes a pick from the
+// first paint, opened once the library is ready) and when the whole page is usable; on a first
+// visit and from the cache (the page's service worker; the browser's cache for the bare one).
+async function slowPhone(harness) {
+    const site = join(harness.folder, 'slow-site');
+    await cp(siteDir, site, { recursive: true });
+    const html = await readFile(join(site, 'index.html'), 'utf8');
+    await writeFile(join(site, 'bare.html'), html.replace(/<script[^>]*><\/script>\n|<link rel="(modulepreload|preload)"[^>]*>\n/g, ''));
+    // The file input takes a pick from the first paint, unless the page's HTML disables it.
+    const openAtPaint = !/<input[^>]*id="open"[^>]*disabled/.test(html);
+    const server = await serve(site);
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    const figures = { page: { first: [], again: [] }, bare: { first: [], again: [] } };
+    try {
+        for (let round = 0; round < Math.min(rounds, 5); ++round) {
+            for (const [kind, address] of [['page', base], ['bare', `${base}bare.html`]]) {
+                const context = await harness.browser.newContext();
+                const page = await context.newPage();
+                const devtools = await context.newCDPSession(page);
+                await devtools.send('Network.enable');
+                await devtools.send('Network.emulateNetworkConditions', {
+                    offline: false,
+                    latency: 150,
+                    downloadThroughput: (1.6e6 / 8),
+                    uploadThroughput: (750e3 / 8),
+                });
+                await devtools.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+                const measure = async () => {
+                    if (kind === 'page')
+                        await page.locator('html[data-ready="true"]').waitFor({ timeout: 120000 });
+                    return page.evaluate(async () => {
+                        const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
+                        while (at('first-contentful-paint') === null)
+                            await new Promise((done) => setTimeout(done, 50));
+                        return { paint: at('first-contentful-paint'), usable: at('rotalyn-usable') };
+                    });
+                };
+                await page.goto(address);
+                const taken = (figure) => ({ ...figure, open: openAtPaint ? figure.paint : figure.usable });
+                figures[kind].first.push(taken(await measure()));
+                if (kind === 'page') {
+                    await page.evaluate(async () => {
+                        await navigator.serviceWorker.ready;
+                        if (!navigator.serviceWorker.controller)
+                            await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
+                    });
+                }
+                await page.goto('about:blank');
+                await page.goto(address);
+                figures[kind].again.push(taken(await measure()));
+                await context.close();
+            }
+        }
+    } finally {
+        server.closeAllConnections();
+        server.close();
+    }
+    const of = (list, name) => median(list.map((figure) => figure[name]));
+    return Object.fromEntries(
+        Object.entries(figures).map(([kind, { first, again }]) => [
+            kind,
+            Object.fromEntries(['paint', 'open', 'usable'].flatMap((name) =>
+                kind === 'bare' && name !== 'paint' ? [] : [[`${name}First`, of(first, name)], [`${name}Again`, of(again, name)]])),
+        ])
+    );
 }
 
 // From the pick of a 1 MiB image to the lists showing its record, and the part of it after
@@ -226,6 +296,14 @@ try {
     const desktopStart = await desktopFigure('--startup-only', 'start-up to the main window shown');
     compare('navigation to usable, first visit', pageStart.first, 'desktop: start to window shown', desktopStart);
     compare('navigation to usable, from its cache', pageStart.again, 'desktop: start to window shown', desktopStart);
+    const slow = await slowPhone(harness);
+    console.log('\non a slow phone (150 ms, 1.6 Mbit/s, processor 4x slower), medians:');
+    for (const [visit, when] of [['first visit', 'First'], ['from the cache', 'Again']]) {
+        const bare = slow.bare[`paint${when}`];
+        compare(`  ${visit}: first paint`, slow.page[`paint${when}`], 'the page with no script: first paint', bare);
+        compare(`  ${visit}: Open works`, slow.page[`open${when}`], 'the page with no script: first paint', bare);
+        compare(`  ${visit}: all usable`, slow.page[`usable${when}`], 'the page with no script: first paint', bare);
+    }
     const pageOpen = await openOneMiB(harness);
     const desktopOpen = await desktopFigure('--files-only', 'open and show, 1 MiB');
     compare('open and show, 1 MiB', pageOpen.whole, 'desktop: open and show, 1 MiB', desktopOpen);

@@ -30,9 +30,11 @@ const launchOptions = {
     args: ['--disable-quic', '--disable-background-networking', '--disable-component-update'],
 };
 
-export async function startHarness() {
-    const server = await serve(siteDir);
-    const browser = await chromium.launch(launchOptions);
+// `cacheControl`: the header the server sends with every file, as a host may; `browser:
+// false` for tests that drive a browser of their own.
+export async function startHarness({ cacheControl, browser: withBrowser = true } = {}) {
+    const server = await serve(siteDir, 0, { cacheControl });
+    const browser = withBrowser ? await chromium.launch(launchOptions) : null;
     const folder = await mkdtemp(join(tmpdir(), 'rotalyn-web-'));
     // Every path the site was asked for, by any page or worker, in order.
     const requests = [];
@@ -46,12 +48,14 @@ export async function startHarness() {
     };
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
+        server,
         browser,
         folder,
         requests,
         stopServer,
         async close() {
-            await browser.close();
+            if (browser)
+                await browser.close();
             await stopServer();
             await rm(folder, { recursive: true, force: true });
         },
@@ -59,9 +63,9 @@ export async function startHarness() {
 }
 
 // The harness of one test file, started before its first test and closed after its last.
-export function harnessOfThisFile() {
+export function harnessOfThisFile(options) {
     const harness = {};
-    before(async () => Object.assign(harness, await startHarness()));
+    before(async () => Object.assign(harness, await startHarness(options)));
     after(() => harness.close());
     return harness;
 }

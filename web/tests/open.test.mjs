@@ -71,6 +71,31 @@ describe('Open', () => {
         }
     });
 
+    for (const { name, held } of [
+        { name: 'before any script has run', held: '**/js/main.js' },
+        { name: 'while the library still loads', held: '**/lib/rotalyn.wasm' },
+    ]) {
+        it(`takes a file picked ${name}, and opens it once the page is ready`, async () => {
+            const path = await writeFixture(harness, 'early.gb', makeImage());
+            const context = await harness.browser.newContext();
+            let release;
+            const holding = new Promise((done) => (release = done));
+            await context.route(held, async (route) => {
+                await holding;
+                await route.continue();
+            });
+            const page = await context.newPage();
+            await page.goto(harness.url, { waitUntil: 'commit' });
+            await page.locator('#open:not([disabled])').waitFor({ state: 'attached' });
+            assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined);
+            await page.setInputFiles('#open', path);
+            release();
+            await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+            await page.getByText('early.gb', { exact: true }).waitFor();
+            await context.close();
+        });
+    }
+
     it("draws the first species' picture as the image holds it", async () => {
         const image = makeImage({ size: 0x40000 });
         const charmander = 3;
@@ -202,6 +227,48 @@ describe('A file that is no Red or Blue image', () => {
                 assert.equal(await list.isDisabled(), true);
             for (const button of ['Randomise!', 'Save', 'Download patch'])
                 assert.equal(await page.getByRole('button', { name: button, exact: true }).isDisabled(), true);
+            await context.close();
+        });
+    }
+});
+
+describe('The file input on phones and tablets', () => {
+    // Safari on iOS and iPadOS greys out files whose extension it has no type for (.gb
+    // has none there): the filter is dropped there only, and a file of another kind picked
+    // anyway gets the desktop's refusal.
+    const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1';
+    const mac = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Safari/605.1.15';
+    for (const { name, userAgent, touchPoints, accept } of [
+        { name: 'an iPhone', userAgent: iPhone, touchPoints: 5, accept: null },
+        { name: 'an iPad that calls itself a Mac', userAgent: mac, touchPoints: 5, accept: null },
+        { name: 'a Mac', userAgent: mac, touchPoints: 0, accept: '.gb,.gbc' },
+        { name: 'this machine', userAgent: null, touchPoints: null, accept: '.gb,.gbc' },
+    ]) {
+        it(`filters by extension only where that greys nothing out: ${name}`, async () => {
+            const context = await harness.browser.newContext(userAgent ? { userAgent } : {});
+            // Safari has no picker of files to write into: the input's is the one asked.
+            await context.addInitScript(() => delete window.showOpenFilePicker);
+            if (userAgent) {
+                await context.addInitScript(
+                    ([platform, touchPoints]) => {
+                        Object.defineProperty(Navigator.prototype, 'platform', { get: () => platform });
+                        Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { get: () => touchPoints });
+                    },
+                    [userAgent.includes('iPhone') ? 'iPhone' : 'MacIntel', touchPoints]
+                );
+            }
+            const page = await context.newPage();
+            page.on('filechooser', () => {});
+            await page.goto(harness.url);
+            await page.locator('html[data-ready="true"]').waitFor();
+            assert.equal(await page.locator('#open').getAttribute('accept'), accept);
+            if (accept === null) {
+                await openByKeyboard(page, { path: await writeFixture(harness, 'notes.txt', new TextEncoder().encode('Shopping\n')) });
+                assert.equal(
+                    await answerDialog(page, 'Warning', 'OK'),
+                    'Invalid ROM.\nPlease select a Pokémon Red or Blue ROM.'
+                );
+            }
             await context.close();
         });
     }

@@ -14,9 +14,11 @@ import {
     openByKeyboard,
     openPage,
     pressButton,
+    siteDir,
     untilKeptForOffline,
     writeFixture,
 } from './harness.mjs';
+import { siteVersion } from './versions.mjs';
 
 const harness = harnessOfThisFile();
 
@@ -110,6 +112,31 @@ describe('Title screen preview', () => {
         });
     }
 
+    it('starts again with the lists as they are when a list changes or Randomise! is pressed', async () => {
+        const program = await gameBoyProgram(harness);
+        const { page, context } = await openedProgram(program);
+        const status = previewPanel(page).locator('#preview-status');
+        let drawn = firstTitleFrame(page);
+        await pressButton(page, 'Preview');
+        await drawn;
+        await previewPanel(page).getByText('with Mew first;').waitFor();
+        for (const { change, args, first } of [
+            { change: () => entryList(page, '1st Pokémon').selectOption({ label: 'Onix' }), args: ['--set', 'first=onix'], first: 'Onix' },
+            { change: () => pressButton(page, 'Randomise!'), args: ['--randomise'], first: null },
+        ]) {
+            drawn = firstTitleFrame(page);
+            await change();
+            // At once, the caption names no species the lists no longer hold.
+            assert.equal(await status.textContent(), 'Pokémon Red starts...');
+            const frame = await drawn;
+            const expected = await decodedPng(page, await desktopPreview(harness, program, args));
+            assert.equal(differingPixels(frame, expected.data), 0);
+            const shown = first || (await entryList(page, '1st Pokémon').evaluate((select) => select.value));
+            await previewPanel(page).getByText(`with ${shown} first;`).waitFor();
+        }
+        await context.close();
+    });
+
     for (const { name, stop } of [
         { name: 'Escape', stop: (page) => page.keyboard.press('Escape') },
         { name: 'Close', stop: (page) => pressButton(page, 'Close') },
@@ -152,6 +179,7 @@ describe('Title screen preview', () => {
     });
 
     it('fetches the emulator only when a preview is first asked for, then keeps it for use offline', async () => {
+        const version = await siteVersion(siteDir);
         harness.requests.length = 0;
         const { page, context } = await openedProgram(await gameBoyProgram(harness));
         await untilKeptForOffline(page);
@@ -163,7 +191,7 @@ describe('Title screen preview', () => {
         await drawn;
         assert.deepEqual(
             harness.requests.filter((path) => EmulatorFiles.test(path)).sort(),
-            ['/js/previewworker.js', '/lib/preview.js', '/lib/preview.wasm']
+            ['/js/previewworker.js', '/lib/preview.js', '/lib/preview.wasm'].map((path) => `/v/${version}${path}`)
         );
 
         await context.setOffline(true);

@@ -7,6 +7,13 @@
 export const canWriteBack =
     typeof window.showOpenFilePicker === 'function' && window.self === window.top;
 
+// Safari on the iPhone and iPad greys out every file whose extension it knows no type for,
+// as it knows none for .gb and .gbc: there the file input offers every file, and what is no
+// image is refused as on the desktop. An iPad's Safari calls itself a Mac, one with touch.
+export const greysOutUnknownTypes =
+    /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+    (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+
 const ImageTypes = [
     {
         description: 'Gameboy ROMs',

@@ -1,10 +1,11 @@
 // Starts the page: the library, the editor over it, the page's elements over both; then
 // the service worker that keeps the site for use offline.
 
-import { Source } from './files.js';
+import { greysOutUnknownTypes, Source } from './files.js';
 import { loadLibrary } from './library.js';
 import { PageTexts } from './pagetexts.js';
 import { Editor } from './state.js';
+import { keepForOffline } from './update.js';
 import { View } from './view.js';
 
 function showAbout(texts) {
@@ -29,26 +30,67 @@ function openLaunchedFiles(editor) {
     });
 }
 
+// The height of a bar fixed at the bottom of a narrow screen, for the page to make room for
+// it below its end; zero where it is not fixed there or not shown.
+function trackHeight(element, property) {
+    const measure = () => {
+        const fixed = !element.hidden && getComputedStyle(element).position === 'fixed';
+        document.documentElement.style.setProperty(property, `${fixed ? element.offsetHeight : 0}px`);
+    };
+    new ResizeObserver(measure).observe(element);
+    window.addEventListener('resize', measure);
+}
+
+// Open works from the page's first paint, before any script has run: a file picked while
+// the page still loads is opened as soon as its library is ready.
+function pickWhileLoading() {
+    const input = document.getElementById('open');
+    let picked = null;
+    const keep = () => {
+        if (input.files.length === 1)
+            picked = Source.fromFile(input.files[0]);
+        input.value = '';
+    };
+    keep();
+    input.addEventListener('change', keep);
+    return () => {
+        input.removeEventListener('change', keep);
+        return picked;
+    };
+}
+
 async function start() {
+    trackHeight(document.querySelector('.record .actions'), '--bar-height');
+    trackHeight(document.getElementById('preview'), '--sheet-height');
+    const pickedWhileLoading = pickWhileLoading();
     let library;
     try {
         library = await loadLibrary();
     } catch (error) {
+        document.getElementById('open').disabled = true;
         document.getElementById('file-status').textContent = PageTexts.loadFailed;
         throw error;
     }
+    if (greysOutUnknownTypes)
+        document.getElementById('open').removeAttribute('accept');
     const view = new View(library.texts);
     const editor = new Editor(library, view);
     view.attach(editor);
+    const picked = pickedWhileLoading();
+    if (picked)
+        editor.open(picked);
     showAbout(library.texts);
     openLaunchedFiles(editor);
+    // Closing or reloading the page asks first, as browsers do, where a choice would be lost.
+    window.addEventListener('beforeunload', (event) => {
+        if (editor.unsaved)
+            event.preventDefault();
+    });
     document.documentElement.dataset.ready = 'true';
     performance.mark('rotalyn-usable');
+    return editor;
 }
 
 // Kept for use offline once the page works, so that the worker's downloads do not slow the
 // first visit's start.
-start().then(() => {
-    if ('serviceWorker' in navigator)
-        navigator.serviceWorker.register('sw.js');
-});
+start().then(keepForOffline);

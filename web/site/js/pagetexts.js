@@ -21,5 +21,7 @@ export const PageTexts = Object.freeze({
         'The title screen cannot be shown: this browser could not load the emulator. It is ' +
         'fetched the first time a preview is asked for; without a network it is at hand only ' +
         'once a preview has run.',
+    newVersionReady: 'A new version of Rotalyn is ready.',
+    reload: 'Reload',
     loadFailed: 'The page could not start: this browser does not run its WebAssembly library.',
 });

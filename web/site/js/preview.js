@@ -10,6 +10,11 @@ const Height = 144;
 
 const $ = (id) => document.getElementById(id);
 
+// How long the lists rest before the game starts again with them, in milliseconds.
+const RestartAfter = 400;
+
+const choicesKey = (first, chosen) => [first, ...chosen].join();
+
 export class PreviewPanel {
     constructor(texts, announce) {
         this.announce = announce;
@@ -17,8 +22,11 @@ export class PreviewPanel {
         this.screen = $('preview-screen');
         this.status = $('preview-status');
         this.worker = null;
-        // The open image the preview shows, so that another one stops it.
+        // The open image the preview shows, so that another one stops it, and the choices it
+        // runs with.
         this.image = null;
+        this.choices = null;
+        this.restart = null;
         $('preview-title').textContent = texts.previewTitle;
         this.screen.setAttribute('aria-label', texts.previewScreenName);
         $('preview-close').addEventListener('click', () => this.close());
@@ -33,14 +41,18 @@ export class PreviewPanel {
     // ends first.
     play(image, first, chosen) {
         this.stop();
+        const opening = !this.shown;
         this.image = image;
+        this.choices = choicesKey(first, chosen);
         const texts = image.previewTexts(first);
         this.clear();
         this.setStatus(texts.starting, false);
         this.panel.hidden = false;
         this.panel.parentElement.classList.add('previewing');
         this.fit();
-        this.panel.scrollIntoView({ block: 'nearest' });
+        // On a narrow screen the panel opens over the page's end, in sight: nothing scrolls.
+        if (opening && getComputedStyle(this.panel).position !== 'fixed')
+            this.panel.scrollIntoView({ block: 'nearest' });
         performance.clearMarks('rotalyn-preview');
         performance.mark('rotalyn-preview');
 
@@ -71,8 +83,22 @@ export class PreviewPanel {
         worker.postMessage({ image: image.bytes(), chosen: [...chosen] });
     }
 
+    // The lists changed while the game shows them: the run and its caption end at once, and
+    // the game starts again with the lists as they are once they rest a moment (a key held
+    // down on a list goes through many species).
+    follow(image, first, chosen) {
+        if (!this.shown || this.image !== image || this.choices === choicesKey(first, chosen))
+            return;
+        this.stop();
+        this.choices = choicesKey(first, chosen);
+        this.setStatus(image.previewTexts(first).starting, false);
+        this.restart = setTimeout(() => this.play(image, first, chosen), RestartAfter);
+    }
+
     // Ends the run at once: the worker, and the game with it.
     stop() {
+        clearTimeout(this.restart);
+        this.restart = null;
         if (this.worker) {
             this.worker.terminate();
             this.worker = null;
@@ -82,6 +108,7 @@ export class PreviewPanel {
     close() {
         this.stop();
         this.image = null;
+        this.choices = null;
         if (!this.shown)
             return;
         const hadFocus = this.panel.contains(document.activeElement);
@@ -115,7 +142,8 @@ export class PreviewPanel {
         const ratio = window.devicePixelRatio || 1;
         const style = getComputedStyle(this.panel);
         const width = this.panel.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-        const height = window.innerHeight * 0.7;
+        // On a narrow screen the panel opens over the lists: it leaves most of them in sight.
+        const height = window.innerHeight * (matchMedia('(max-width: 40rem)').matches ? 0.35 : 0.7);
         const scale = Math.max(1, Math.floor(Math.min(width / Width, height / Height) * ratio));
         this.screen.style.width = `${(Width * scale) / ratio}px`;
         this.screen.style.height = `${(Height * scale) / ratio}px`;

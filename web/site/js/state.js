@@ -24,6 +24,9 @@ export class Editor {
         // What the user picked or drew since the file was read or written into: only these
         // entries are ever written.
         this.chosen = new Array(EntryCount).fill(-1);
+        // The choices the last download or patch handed over, by entry; null: none since
+        // the file was read or written into.
+        this.handedOver = null;
         // A command is under way (a save waiting for the file or for an answer).
         this.busy = false;
     }
@@ -161,6 +164,7 @@ export class Editor {
                 return unableToCreate();
             }
             this.image.saved();
+            this.handedOver = [...this.chosen];
             this.chosen.fill(-1);
             // After a save that took in another program's changes, the lists show what the
             // file holds.
@@ -185,6 +189,18 @@ export class Editor {
     showFile() {
         this.shown = [...this.image.record];
         this.chosen.fill(-1);
+        this.handedOver = null;
+    }
+
+    // Whether leaving the page would lose a choice: one that differs from what the file
+    // holds, or from what a download or patch last handed over.
+    get unsaved() {
+        if (!this.image)
+            return false;
+        return this.chosen.some((index, entry) => {
+            const kept = this.handedOver && this.handedOver[entry] >= 0 ? this.handedOver[entry] : this.image.record[entry];
+            return index >= 0 && index !== kept;
+        });
     }
 
     // Where the browser cannot write into the opened file, the edited image is handed over
@@ -195,6 +211,7 @@ export class Editor {
         if (!plan)
             return;
         download(plan.after, this.source.name);
+        this.handedOver = [...this.chosen];
         await this.ui.tell('Information', PageTexts.savedAsDownload(this.source.name));
     }
 
@@ -224,6 +241,7 @@ export class Editor {
                 return this.ui.tell(ErrorTitle, patch.error);
             const name = patchName(this.source.name, format);
             download(patch.bytes, name);
+            this.handedOver = [...this.chosen];
             await this.ui.tell('Information', PageTexts.patchAsDownload(name, format));
         });
     }

@@ -249,6 +249,8 @@ export class View {
         // It would go on showing a file that is no longer open.
         if (this.preview.image && this.preview.image !== image)
             this.preview.close();
+        else
+            this.preview.follow(image, editor.shown[0], editor.chosen);
         // The focus never stays on a control that was disabled: it waits on the status.
         if (focused && focused.disabled)
             this.status.focus();
@@ -273,6 +275,12 @@ export class View {
         this.shownNames = names;
         for (const select of this.selects)
             select.replaceChildren(...names.map((name) => new Option(name)));
+        // Every list wide enough for the longest name, in the lists' own font.
+        const style = getComputedStyle(this.selects[1]);
+        const context = document.createElement('canvas').getContext('2d');
+        context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+        const widest = Math.max(...names.map((name) => context.measureText(name).width));
+        $('rotation-entries').style.setProperty('--name-width', `${Math.ceil(widest)}px`);
     }
 
     showPicture(index) {
