@@ -6,6 +6,10 @@ const quoted = (name) => `"${name}"`;
 export const PageTexts = Object.freeze({
     // As the desktop names its picture of the first species.
     pictureOf: (entryName, speciesName) => `Picture of the ${entryName}: ${speciesName}`,
+    // The first list's entry that keeps both of the file's first species, where an option
+    // picks between them. It starts with no species' name, so that typing a name never lands
+    // on it.
+    firstAsInFile: ({ byDefault, byOption }) => `As in the file: ${byDefault} by default, ${byOption} by option`,
     savesInto: (name) => `Save writes into ${name}.`,
     savesAsDownload: (name) =>
         `This browser does not let the page write into the file it opened: Save hands the ` +
@@ -16,7 +20,6 @@ export const PageTexts = Object.freeze({
     patchAsDownload: (name, format) =>
         `Your browser was handed the choices as ${format === 'bps' ? 'a BPS' : 'an IPS'} patch ` +
         `named ${quoted(name)}. The file you opened is unchanged.`,
-    nothingToPatch: 'Nothing to change: the file already holds these choices, so no patch was made.',
     previewNotLoaded:
         'The title screen cannot be shown: this browser could not load the emulator. It is ' +
         'fetched the first time a preview is asked for; without a network it is at hand only ' +
