@@ -9,7 +9,9 @@ import { Byte, CodeByDefaultOffset, CodeFirstOffset, RotationOffset, makeImage, 
 import {
     answerDialog,
     changePickedFile,
+    desktopPatch,
     desktopResult,
+    downloadOf,
     entryList,
     harnessOfThisFile,
     openByKeyboard,
@@ -19,6 +21,7 @@ import {
     readPickedFile,
     rotationList,
     shownSpecies,
+    writeFixture,
 } from './harness.mjs';
 
 const harness = harnessOfThisFile();
@@ -237,4 +240,60 @@ describe('Save into the file, step by step', () => {
         assert.deepEqual(await readPickedFile(page, 'red.gb'), image);
         await context.close();
     });
+});
+
+// The image opened through the file input, in a browser that cannot write into it.
+async function openedForDownload(name, image) {
+    const path = await writeFixture(harness, name, image);
+    const opened = await openPage(harness, { writeBack: false });
+    await openByKeyboard(opened.page, { path });
+    await opened.page.getByRole('heading', { name: /^Pokémon / }).waitFor();
+    return opened;
+}
+
+describe('A patch, planned as a save is', () => {
+    it('asks the rotation guard first, and makes none on No', async () => {
+        const rotation = new Array(16).fill('Pikachu');
+        rotation[0] = 'Squirtle';
+        const image = makeImage({ rotation });
+        const { page, context } = await openedForDownload('red.gb', image);
+        await rotationList(page, 1).focus();
+        await page.keyboard.type('Pikachu');
+        let downloads = 0;
+        page.on('download', () => ++downloads);
+        await pressButton(page, 'Download patch');
+        assert.match(await answerDialog(page, 'Warning', 'No'), /Every entry of the game's rotation list would then be Pikachu/);
+
+        const patch = await downloadOf(page, async () => {
+            await pressButton(page, 'Download patch');
+            await answerDialog(page, 'Warning', 'Yes');
+        });
+        assert.equal(downloads, 1);
+        const args = ['--force', '--set', '1=pikachu', '--patch-format', 'bps'];
+        assert.deepEqual(patch.bytes, await desktopPatch(harness, image, args));
+        await answerDialog(page, 'Information', 'OK');
+        await context.close();
+    });
+
+    // An image that ends inside its rotation list opens, but nothing can be written into it.
+    for (const button of ['Save', 'Download patch']) {
+        it(`is refused with the desktop's words for an image too short to hold the record: ${button}`, async () => {
+            const image = makeImage({ size: RotationOffset + 8 });
+            const { page, context } = await openedForDownload('short.gb', image);
+            await rotationList(page, 3).focus();
+            await page.keyboard.type('Onix');
+            let downloads = 0;
+            page.on('download', () => ++downloads);
+            await pressButton(page, button);
+            const told = await answerDialog(page, 'Rotalyn', 'OK');
+            const desktop = await desktopResult(harness, image, ['--set', '3=onix']).then(
+                () => 'saved',
+                (error) => error.stderr.trim().replace(/^rotalyn: /, '')
+            );
+            assert.match(told, /^This file is too short to hold the title screen data/);
+            assert.equal(told, desktop);
+            assert.equal(downloads, 0);
+            await context.close();
+        });
+    }
 });
