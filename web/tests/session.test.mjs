@@ -5,7 +5,15 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { Byte, CodeByDefaultOffset, CodeFirstOffset, RotationOffset, makeImage, plantTitleCode } from './fixtures.mjs';
+import {
+    Byte,
+    CodeByDefaultOffset,
+    CodeFirstOffset,
+    RotationOffset,
+    VersionOffset,
+    makeImage,
+    plantTitleCode,
+} from './fixtures.mjs';
 import {
     answerDialog,
     changePickedFile,
@@ -212,6 +220,20 @@ describe('Save into the file, step by step', () => {
             await context.close();
         });
     }
+
+    it('names the other game a changed file now holds, and shows that game once saved', async () => {
+        const image = makeImage();
+        const { page, context } = await openedWithOnix(image);
+        await changePickedFile(page, 'red.gb', VersionOffset, ['B'.charCodeAt(0)]);
+        const blue = await readPickedFile(page, 'red.gb');
+        await pressButton(page, 'Save');
+        assert.match(await answerDialog(page, 'File changed', 'Yes'), /It now holds Pokémon Blue, not Pokémon Red\./);
+        await answerDialog(page, 'Information', 'OK');
+        assert.deepEqual(await readPickedFile(page, 'red.gb'), await desktopResult(harness, blue, ['--set', '3=onix']));
+        await page.getByRole('heading', { name: 'Pokémon Blue' }).waitFor();
+        assert.equal((await shownSpecies(page))[3], 'Onix');
+        await context.close();
+    });
 
     it('makes a file deleted since it was opened again, as the desktop does', async () => {
         const image = makeImage();
