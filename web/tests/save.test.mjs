@@ -254,7 +254,7 @@ describe("An image whose own code says where its record is", () => {
         const image = plantTitleCode(makeImage(), { first: 'byOption' });
         const { page, context } = await openedForDownload(image);
         // Both of the file's first species, as an entry of their own.
-        assert.equal((await shownSpecies(page))[0], 'As in the file: Squirtle by default, Charmander by option');
+        assert.equal((await shownSpecies(page))[0], 'File: Squirtle / Charmander');
         await page.getByText(
             'The game shows this species first by default, and Charmander when one of its options is on; a save writes your choice for both.'
         ).waitFor();

@@ -73,7 +73,7 @@ async function accessibleDescription(page, name) {
 describe("A first species picked by one of the game's options", () => {
     // Squirtle by default, Charmander with the option on.
     const twoLoads = () => plantTitleCode(makeImage(), { first: 'byOption' });
-    const asInFile = 'As in the file: Squirtle by default, Charmander by option';
+    const asInFile = 'File: Squirtle / Charmander';
 
     it('counts a keyboard pick of the species shown, and saves it into both loads', async () => {
         const image = twoLoads();

@@ -7,9 +7,10 @@ export const PageTexts = Object.freeze({
     // As the desktop names its picture of the first species.
     pictureOf: (entryName, speciesName) => `Picture of the ${entryName}: ${speciesName}`,
     // The first list's entry that keeps both of the file's first species, where an option
-    // picks between them. It starts with no species' name, so that typing a name never lands
-    // on it.
-    firstAsInFile: ({ byDefault, byOption }) => `As in the file: ${byDefault} by default, ${byOption} by option`,
+    // picks between them: the one by default, then the one by option (as the note beside it
+    // says). Short, to be read whole in the list; it starts with no species' name, so that
+    // typing a name never lands on it.
+    firstAsInFile: ({ byDefault, byOption }) => `File: ${byDefault} / ${byOption}`,
     savesInto: (name) => `Save writes into ${name}.`,
     savesAsDownload: (name) =>
         `This browser does not let the page write into the file it opened: Save hands the ` +

@@ -67,9 +67,9 @@ export class View {
             const select = document.createElement('select');
             select.id = id;
             select.disabled = true;
-            // A pick of the species shown fires no change: the desktop counts it, and where it
-            // matters, in the first list of a file that holds two first species, that list
-            // shows the file's own entry until a species is picked.
+            // Browsers fire no change for a pick of the species already shown, which the
+            // desktop counts. Where that matters, in the first list of a file that holds two
+            // first species, the list shows the file's own entry until a species is picked.
             select.addEventListener('change', () =>
                 this.editor.choose(entry, select.selectedIndex - (this.hasAsInFile(entry) ? 1 : 0))
             );
