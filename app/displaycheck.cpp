@@ -6,7 +6,7 @@
 
 #include <QTextStream>
 
-#include "core/texts.h"
+#include "cli/clitexts.h"
 #include "files/qttext.h"
 
 namespace
@@ -27,7 +27,7 @@ void StartUpMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         err << "rotalyn: The window cannot open: no display was found";
         if (!g_platformMessages.empty())
             err << " (" << g_platformMessages.front().text.trimmed() << ')';
-        err << ".\nThe options " << ToQt(Texts::HeadlessOptions())
+        err << ".\nThe options " << CommandLine::HeadlessOptions()
             << " need no display; see 'rotalyn --help'.\n";
         err.flush();
         std::_Exit(1);

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 
+#include "cli/clitexts.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
@@ -34,16 +35,6 @@ Entry EntryNamed(const QString& name)
     if (!ok || number < 1 || number > EditedRotationEntries)
         throw UsageError{QStringLiteral("'%1' is no position: use first, or 1 to 15.").arg(name)};
     return Entry::Rotation(number);
-}
-
-// "bps" or "ips", in any case.
-std::optional<PatchFormat> PatchFormatNamed(const QString& name)
-{
-    if (name.compare(QLatin1String("bps"), Qt::CaseInsensitive) == 0)
-        return PatchFormat::Bps;
-    if (name.compare(QLatin1String("ips"), Qt::CaseInsensitive) == 0)
-        return PatchFormat::Ips;
-    return std::nullopt;
 }
 
 // POSITION=SPECIES; the position is judged before any file is read.
@@ -141,7 +132,7 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
     if (!windowOption.isEmpty())
         throw UsageError{QStringLiteral("'%1' is an option of the window; the command line's "
                                         "options (%2) open no window and do not take it.")
-                             .arg(windowOption, ToQt(Texts::HeadlessOptions()))};
+                             .arg(windowOption, HeadlessOptions())};
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
     if (parser.isSet(help))
@@ -200,16 +191,15 @@ std::variant<Answer, Request> Parse(const QStringList& arguments, const QString&
             throw UsageError{
                 QStringLiteral("'%1' is no scale: use %2.").arg(parser.value(scale), ScaleRange())};
     }
+    std::optional<PatchFormat> asked;
     if (parser.isSet(patchFormat)) {
-        const std::optional<PatchFormat> format = PatchFormatNamed(parser.value(patchFormat));
-        if (!format)
+        asked = PatchFormatNamed(parser.value(patchFormat).toStdString());
+        if (!asked)
             throw UsageError{QStringLiteral("'%1' is no patch format: use bps or ips.")
                                  .arg(parser.value(patchFormat))};
-        request.patchFormat = *format;
-    } else {
-        request.patchFormat =
-            PatchFormatOfName(request.patch.toStdString()).value_or(PatchFormat::Ips);
     }
+    // Standard output, and any name not ending in .bps or .ips, take IPS.
+    request.patchFormat = PatchFormatOf(request.patch.toStdString(), asked);
     request.file = files.constFirst();
     const auto checkOutput = [&](const QCommandLineOption& option, const QString& path) {
         const QString name = QStringLiteral("--") + option.names().constFirst();

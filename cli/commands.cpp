@@ -7,13 +7,14 @@
 #include <QTextStream>
 
 #include "cli/arguments.h"
+#include "cli/clitexts.h"
 #include "cli/standardoutput.h"
 #include "core/cartridge.h"
 #include "core/document.h"
 #include "core/imagetexts.h"
 #include "core/patch.h"
 #include "core/randomdraw.h"
-#include "core/saveflow.h"
+#include "core/savesession.h"
 #include "core/texts.h"
 #include "files/outputfile.h"
 #include "files/qttext.h"
@@ -25,34 +26,6 @@ namespace CommandLine
 
 namespace
 {
-
-// A script is never asked: a file that changed while it was being read or written is left
-// alone, a uniform rotation list is saved only with --force, and a refusal is kept to be
-// printed.
-class ScriptAnswers : public SaveQuestions
-{
-public:
-    explicit ScriptAnswers(bool force) : m_force(force) {}
-
-    bool WriteIntoChangedFile(const Document& document, const SavePlan&) override
-    {
-        refusal = Texts::ChangedWhileWorking(document.path());
-        return false;
-    }
-    bool SaveUniformRotation(const Document& document, std::uint8_t byte) override
-    {
-        if (!m_force)
-            refusal = Texts::UniformRotationRefused(
-                Texts::UniformRotationWarning(byte, document.names()));
-        return m_force;
-    }
-    void TellRefusal(const std::string& message) override { refusal = message; }
-
-    std::string refusal;
-
-private:
-    bool m_force;
-};
 
 // The species of each setting, by the image's names or the usual ones; where a name could
 // be either, the image's, and notes says so.
@@ -142,76 +115,102 @@ int Edit(Document& document, const Request& request, QTextStream& out, QTextStre
     Choices chosen = request.randomise ? DrawnRecord(generator, places) : Choices();
     for (const Setting& setting : request.settings) {
         if (!places.OffsetOf(setting.entry)) {
-            err << "rotalyn: " << ToQt(Texts::FirstSpeciesCannotBeSet()) << '\n';
+            err << "rotalyn: " << FirstSpeciesCannotBeSet() << '\n';
             return Failed;
         }
         chosen[setting.entry] = setting.species;
     }
 
-    // Everything is judged, and everything to be written made, before anything is written.
     const bool writes = request.preview.isEmpty() || request.save || !request.patch.isEmpty();
-    FileStore store(document);
-    std::optional<SavePlan> plan;
-    if (writes) {
-        ScriptAnswers answers(request.force);
-        plan = PlanAndAsk(document, chosen, store, answers);
-        if (!plan) {
-            err << "rotalyn: " << ToQt(answers.refusal) << '\n';
-            return Failed;
-        }
-    }
-    const bool changes = plan && plan->changes();
-    const Bytes png =
-        request.preview.isEmpty()
-            ? Bytes()
-            : TitleScreenPng(document.layout(), document.AsSaved(chosen), request.scale);
-    const Bytes patch = changes && !request.patch.isEmpty()
-                            ? MakePatch(request.patchFormat, plan->before, plan->after)
-                            : Bytes();
-    const bool saves = changes && request.patch.isEmpty();
-    const QString imagePath = CleanAbsolutePath(request.file);
-    if (!png.empty() && request.preview != StandardStream)
-        CheckWritable(request.preview);
-    if (!patch.empty() && request.patch != StandardStream)
-        CheckWritable(request.patch);
-    if (saves)
-        CheckWritable(imagePath);
-
+    const bool patches = !request.patch.isEmpty();
     // What goes to standard output leaves it to that alone.
     const bool onOutput = request.patch == StandardStream || request.preview == StandardStream;
     QTextStream& notes = onOutput ? err : out;
     QStringList written;
-    try {
-        if (!png.empty()) {
-            if (request.preview == StandardStream) {
-                WriteToStandardOutput(out, png);
-            } else {
-                WriteOutputFile(request.preview, png);
-                written << request.preview;
-                notes << "Title screen written to " << QDir::toNativeSeparators(request.preview)
-                      << ".\n";
-            }
-        }
-        if (writes && !changes) {
-            notes << "Nothing to change: the file already holds these choices, so nothing was "
-                     "written.\n";
-        } else if (request.patch == StandardStream) {
-            WriteToStandardOutput(out, patch);
-        } else if (!patch.empty()) {
-            WriteOutputFile(request.patch, patch);
-            notes << ToQt(Texts::PatchWritten(ShownPath(request.patch))) << '\n';
-        } else if (saves) {
-            if (!store.Write(plan->after, plan->found))
-                throw RotalynError(Texts::ChangedWhileWorking(document.path()));
-            document.Commit(std::move(*plan));
-            notes << ToQt(Texts::SavedSuccessfully()) << '\n';
-        }
-    } catch (const RotalynError& error) {
-        err << "rotalyn: " << ToQt(error.messageWithReason()) << '\n';
+    const auto fail = [&](const std::string& message) {
+        err << "rotalyn: " << ToQt(message) << '\n';
         if (!written.isEmpty())
             err << "rotalyn: Written before this failure: "
                 << QDir::toNativeSeparators(written.join(QStringLiteral(", "))) << ".\n";
         return Failed;
+    };
+    // Once the save is judged: everything to be written is made, and every output checked,
+    // before the first is written; the picture goes first.
+    bool pictureWritten = false;
+    const auto writePicture = [&](bool save) {
+        pictureWritten = true;
+        const Bytes png =
+            request.preview.isEmpty()
+                ? Bytes()
+                : TitleScreenPng(document.layout(), document.AsSaved(chosen), request.scale);
+        if (!png.empty() && request.preview != StandardStream)
+            CheckWritable(request.preview);
+        if (save && patches && request.patch != StandardStream)
+            CheckWritable(request.patch);
+        if (save && !patches)
+            CheckWritable(CleanAbsolutePath(request.file));
+        if (png.empty())
+            return;
+        if (request.preview == StandardStream) {
+            WriteToStandardOutput(out, png);
+            return;
+        }
+        WriteOutputFile(request.preview, png);
+        written << request.preview;
+        notes << "Title screen written to " << QDir::toNativeSeparators(request.preview) << ".\n";
+    };
+    if (!writes) {
+        writePicture(false);
+        return Done;
+    }
+
+    FileStore file(document);
+    SaveSession session(document, chosen,
+                        patches ? SaveOrder{.target = SaveTarget::Patch,
+                                            .patchFormat = request.patchFormat,
+                                            .readFile = true,
+                                            .writeUnchanged = false}
+                                : SaveOrder{.target = SaveTarget::File,
+                                            .patchFormat = PatchFormat::Ips,
+                                            .readFile = true,
+                                            .writeUnchanged = false});
+    try {
+        while (!session.finished()) {
+            const SaveStep& step = session.step();
+            if (step.kind == SaveStep::Kind::Write && !pictureWritten)
+                writePicture(true);
+            if (file.CarryOut(session))
+                continue;
+            if (step.kind == SaveStep::Kind::Ask) {
+                // A script is never asked: a file that changed while it was being read or
+                // written is left alone, and a uniform rotation list is saved only with --force.
+                if (step.question != SaveStep::Question::UniformRotation || !request.force)
+                    return fail(step.unasked);
+                session.Answer(true);
+                continue;
+            }
+            // The patch.
+            if (request.patch == StandardStream) {
+                WriteToStandardOutput(out, step.content);
+            } else {
+                WriteOutputFile(request.patch, step.content);
+                notes << ToQt(Texts::PatchWritten(ShownPath(request.patch))) << '\n';
+            }
+            session.Written();
+        }
+        const SaveStep& end = session.step();
+        // A patch that changes nothing is no patch: no output is left that a script could
+        // take for one, and the status says so.
+        if (end.kind != SaveStep::Kind::Done || (end.unchanged && patches))
+            return fail(end.message);
+        if (end.unchanged) {
+            writePicture(false);
+            notes << ToQt(end.message) << '\n';
+        } else if (!patches) {
+            notes << ToQt(Texts::SavedSuccessfully()) << '\n';
+        }
+    } catch (const RotalynError& error) {
+        return fail(error.messageWithReason());
     }
     return Done;
 }

@@ -93,22 +93,14 @@ std::string TooShortToSave(std::int64_t size, std::int64_t needed)
                 {Decimal(size), Decimal(needed)});
 }
 
-namespace
+std::string FirstSpeciesUnreadable()
 {
-
-constexpr std::string_view FirstSpeciesUnreadable =
-    "This image's code shows its first species in a way Rotalyn cannot read";
-
-} // namespace
+    return "This image's code shows its first species in a way Rotalyn cannot read";
+}
 
 std::string FirstSpeciesUnknown()
 {
-    return std::string(FirstSpeciesUnreadable) + ", so that entry is neither shown nor changed.";
-}
-
-std::string FirstSpeciesCannotBeSet()
-{
-    return std::string(FirstSpeciesUnreadable) + ", so that entry cannot be set.";
+    return FirstSpeciesUnreadable() + ", so that entry is neither shown nor changed.";
 }
 
 std::string FirstSpeciesByOption()
@@ -119,7 +111,7 @@ std::string FirstSpeciesByOption()
 
 std::string TitleScreenUnknown()
 {
-    return std::string(FirstSpeciesUnreadable) + ", so its title screen cannot be found.";
+    return FirstSpeciesUnreadable() + ", so its title screen cannot be found.";
 }
 
 std::string TooLargeToPreview(std::int64_t size)
@@ -146,11 +138,6 @@ std::string NoPreviewInThisBuild()
 {
     return "This build of Rotalyn has no title-screen preview: it was built without the Game "
            "Boy emulation library (libmgba).";
-}
-
-std::string HeadlessOptions()
-{
-    return "--show, --set, --randomise, --patch, --preview and --list-species";
 }
 
 std::string NoLongerEditable(std::string_view path)

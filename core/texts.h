@@ -40,15 +40,14 @@ std::string EntryName(Entry entry);
 std::string EntryNameInFull(Entry entry);
 
 std::string TooShortToSave(std::int64_t size, std::int64_t needed);
-// Where the first species cannot be read from the image's code.
+// Where the first species cannot be read from the image's code: why, and what that means for
+// the lists and for the title screen.
+std::string FirstSpeciesUnreadable();
 std::string FirstSpeciesUnknown();
-std::string FirstSpeciesCannotBeSet();
 // Where one of the game's options picks the first species.
 std::string FirstSpeciesByOption();
 std::string TitleScreenUnknown();
 std::string NoPreviewInThisBuild();
-// The command line's options that need no display and open no window.
-std::string HeadlessOptions();
 // A file larger than a cartridge can hold, which the preview does not run.
 std::string TooLargeToPreview(std::int64_t size);
 // The preview's status while the game starts, and once its title screen shows, with the

@@ -117,9 +117,18 @@ bool SaveRomImage(const Bytes& content, const QString& fileName,
 FileState ReadFileState(const QString& fileName)
 {
     FileState state;
-    // A link to nothing is missing too: a save makes its file again, as it always has. A
+    // Only "no such file" is missing, a link to nothing included: a save makes its file
+    // again, as it always has. A file that cannot even be looked at is not written over. A
     // folder or a device is no file to read: the write then says it cannot replace it.
-    if (Platform::KindOf(fileName) != Platform::FileKind::Regular)
+    const Platform::FileKind kind = Platform::KindOf(fileName);
+    if (kind == Platform::FileKind::Missing) {
+        if (const std::optional<QString> why = Platform::WhyNotLookedAt(fileName)) {
+            state.kind = FileState::Kind::Unreadable;
+            state.reason = why->toStdString();
+        }
+        return state;
+    }
+    if (kind != Platform::FileKind::Regular)
         return state;
     try {
         state.content = LoadRomImage(fileName).bytes();
@@ -163,4 +172,20 @@ bool FileStore::Write(const Bytes& content, const std::optional<Bytes>& expected
         return expected ? now.kind == FileState::Kind::Read && now.content == *expected
                         : now.kind == FileState::Kind::Missing;
     });
+}
+
+bool FileStore::CarryOut(SaveSession& session)
+{
+    const SaveStep& step = session.step();
+    if (step.kind == SaveStep::Kind::ReadFile) {
+        session.Read(Read());
+        return true;
+    }
+    if (step.kind != SaveStep::Kind::Write || !step.intoFile)
+        return false;
+    if (Write(step.content, step.expected))
+        session.Written();
+    else
+        session.ChangedMeanwhile();
+    return true;
 }

@@ -8,7 +8,7 @@
 #include "core/bytes.h"
 #include "core/document.h"
 #include "core/romimage.h"
-#include "core/saveflow.h"
+#include "core/savesession.h"
 
 // Cartridge images as files: read whole, written whole and safely.
 
@@ -39,13 +39,21 @@ QString FilePathOf(const Document& document);
 // read throws RotalynError and leaves the document as it was.
 GameVersion OpenRom(Document& document, const QString& fileName, QString* refusal = nullptr);
 
-// The document's file, as a save reads and writes it.
-class FileStore : public ImageStore
+// The document's file, as a save session's steps read and write it.
+class FileStore
 {
 public:
     explicit FileStore(const Document& document);
-    FileState Read() override;
-    bool Write(const Bytes& content, const std::optional<Bytes>& expected) override;
+    // What the file holds now.
+    FileState Read();
+    // Puts content in the file where it still holds expected (nothing: where it is still
+    // missing), judged just before the file is replaced or written over; false, with nothing
+    // written, where it does not. Throws RotalynError.
+    bool Write(const Bytes& content, const std::optional<Bytes>& expected);
+    // Carries out the session's step where it is the file's (a ReadFile, or a Write into the
+    // file) and answers it; false, with nothing done, for any other step. Throws
+    // RotalynError.
+    bool CarryOut(SaveSession& session);
 
 private:
     QString m_path;

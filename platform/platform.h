@@ -42,6 +42,10 @@ enum class FileKind {
     Other,
 };
 FileKind KindOf(const QString& path);
+// Why path cannot be looked at, in the system's words, where the cause is other than there
+// being no such file (no permission on its folder, a loop of links, a failing disk); nothing
+// where it can be, or is not there.
+std::optional<QString> WhyNotLookedAt(const QString& path);
 
 // Whether two paths name one file, through any link or spelling; false where either does
 // not exist.

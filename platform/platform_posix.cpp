@@ -70,6 +70,15 @@ FileKind KindOf(const QString& path)
     return IsStream(st.st_mode) ? FileKind::Stream : FileKind::Other;
 }
 
+std::optional<QString> WhyNotLookedAt(const QString& path)
+{
+    struct stat st {
+    };
+    if (StatOf(path, st) || errno == ENOENT || errno == ENOTDIR)
+        return std::nullopt;
+    return LastErrorText();
+}
+
 Qt::CaseSensitivity FileNameCase()
 {
     return Qt::CaseSensitive;

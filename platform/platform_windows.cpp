@@ -133,6 +133,19 @@ FileKind KindOf(const QString& path)
     return IsStream(type) ? FileKind::Stream : FileKind::Other;
 }
 
+std::optional<QString> WhyNotLookedAt(const QString& path)
+{
+    const HANDLE handle = OpenForQuery(path);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return std::nullopt;
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return std::nullopt;
+    return LastErrorText();
+}
+
 Qt::CaseSensitivity FileNameCase()
 {
     return Qt::CaseInsensitive;

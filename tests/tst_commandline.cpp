@@ -861,34 +861,47 @@ void TestCommandLine::fullDiskNamesTheCause()
 void TestCommandLine::nothingToChangeWritesNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    // A save that changes nothing is done; a patch that changes nothing is no patch, and a
+    // script must not take an empty or older output for this run's.
     const QString nothing = QStringLiteral(
         "Nothing to change: the file already holds these choices, so nothing was written.\n");
+    const QString noPatch = QStringLiteral("rotalyn: Nothing to change: the file already holds "
+                                           "these choices, so no patch was made.\n");
     QTest::newRow("save") << QStringList{QStringLiteral("--set"), QStringLiteral("first=Bulbasaur")}
-                          << nothing;
+                          << 0 << nothing << QString();
     QTest::newRow("patch file") << QStringList{QStringLiteral("--set"),
                                                QStringLiteral("1=Charmander"),
                                                QStringLiteral("--patch"), QStringLiteral("@p.ips")}
-                                << nothing;
+                                << 1 << QString() << noPatch;
     QTest::newRow("BPS patch file")
         << QStringList{QStringLiteral("--set"), QStringLiteral("3=Pikachu"),
                        QStringLiteral("--patch"), QStringLiteral("@p.BPS")}
-        << nothing;
+        << 1 << QString() << noPatch;
     QTest::newRow("patch on standard output")
         << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
                        QStringLiteral("-")}
-        << QString();
+        << 1 << QString() << noPatch;
     QTest::newRow("BPS patch on standard output")
         << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
                        QStringLiteral("-"), QStringLiteral("--patch-format=bps")}
-        << QString();
+        << 1 << QString() << noPatch;
+    QTest::newRow("patch with a preview")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
+                       QStringLiteral("@p.ips"), QStringLiteral("--preview"),
+                       QStringLiteral("@t.png")}
+        << 1 << QString() << noPatch;
 }
 
 void TestCommandLine::nothingToChangeWritesNothing()
 {
 #ifdef Q_OS_UNIX
     QFETCH(QStringList, arguments);
+    QFETCH(int, status);
     QFETCH(QString, output);
+    QFETCH(QString, error);
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
     for (QString& argument : arguments)
         argument.replace(QLatin1Char('@'), m_dir->path() + QLatin1Char('/'));
@@ -896,10 +909,9 @@ void TestCommandLine::nothingToChangeWritesNothing()
     QTest::qSleep(20); // a rewrite would show in the modification time
 
     const Run run = Rotalyn(arguments << file);
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, status);
     QCOMPARE(run.out, output);
-    if (output.isEmpty())
-        QVERIFY(run.err.startsWith(QStringLiteral("Nothing to change")));
+    QCOMPARE(run.err, error);
     QVERIFY(IdentityOf(file) == before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gb"});
 #else

@@ -1,4 +1,5 @@
-// The decisions of a save, driven with scripted answers instead of boxes or flags.
+// The decisions of a save over real files, its session carried out as the window does it, with
+// scripted answers instead of boxes.
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@
 
 #include "core/document.h"
 #include "core/ips.h"
-#include "core/saveflow.h"
+#include "core/savesession.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
@@ -30,11 +31,14 @@ constexpr DisplayIndex Pikachu = 24;
 constexpr DisplayIndex Magikarp = 128;
 constexpr InternalSpeciesByte MagikarpByte = 0x85;
 
-// Answers each question as told, and remembers what was asked. A question with no answer
-// set fails the test.
-class ScriptedQuestions : public SaveQuestions
+// Answers each question as told, and remembers what was asked: the entries changed on both
+// sides and the game the file holds, or the rotation list's byte, as the plan the question is
+// about has them. A question with no answer set fails the test.
+class ScriptedQuestions
 {
 public:
+    virtual ~ScriptedQuestions() = default;
+
     std::optional<bool> writeIntoChangedFile;
     std::optional<bool> saveUniformRotation;
     std::vector<std::vector<Entry>> conflictsAsked;
@@ -42,22 +46,48 @@ public:
     std::vector<std::uint8_t> uniformBytesAsked;
     std::vector<std::string> refusals;
 
-    bool WriteIntoChangedFile(const Document&, const SavePlan& plan) override
+    // Carries the session out through the file until it would write (or, with write, to its
+    // end); a Fail step is thrown. The last step.
+    SaveStep Run(Document& document, const Choices& chosen, SaveSession& session, bool write)
     {
-        conflictsAsked.push_back(*plan.changedOnDisk);
-        versionsSeen.push_back(plan.version);
-        if (!writeIntoChangedFile)
-            qFatal("asked whether to write into a changed file");
-        return *writeIntoChangedFile;
+        FileStore store(document);
+        // What the file held at the last read, which the questions are about.
+        FileState read;
+        while (!session.finished()) {
+            const SaveStep& step = session.step();
+            if (step.kind == SaveStep::Kind::ReadFile) {
+                read = store.Read();
+                session.Read(read);
+            } else if (step.kind == SaveStep::Kind::Ask) {
+                session.Answer(Answer(step.question, document.PlanSave(chosen, read)));
+            } else if (!write) {
+                return step;
+            } else {
+                store.CarryOut(session);
+            }
+        }
+        if (session.step().kind == SaveStep::Kind::Fail)
+            throw RotalynError(session.step().message);
+        if (session.step().kind == SaveStep::Kind::Refuse)
+            refusals.push_back(session.step().message);
+        return session.step();
     }
-    bool SaveUniformRotation(const Document&, std::uint8_t byte) override
+
+protected:
+    virtual bool Answer(SaveStep::Question question, const SavePlan& plan)
     {
-        uniformBytesAsked.push_back(byte);
+        if (question == SaveStep::Question::FileChanged) {
+            conflictsAsked.push_back(*plan.merged);
+            versionsSeen.push_back(plan.version);
+            if (!writeIntoChangedFile)
+                qFatal("asked whether to write into a changed file");
+            return *writeIntoChangedFile;
+        }
+        uniformBytesAsked.push_back(*plan.uniformRotation);
         if (!saveUniformRotation)
             qFatal("asked about a uniform rotation");
         return *saveUniformRotation;
     }
-    void TellRefusal(const std::string& message) override { refusals.push_back(message); }
 };
 
 void Overwrite(const QString& path, qsizetype offset, std::uint8_t byte)
@@ -118,15 +148,23 @@ private:
         QCOMPARE(OpenRom(m_document, m_file),
                  rom.version == 'B' ? GameVersion::Blue : GameVersion::Red);
     }
+    // The plan a save writes once its questions are answered; nothing where it stops first.
     std::optional<SavePlan> planAsked(const Choices& chosen, ScriptedQuestions& questions)
     {
+        SaveSession session(m_document, chosen);
+        const SaveStep step = questions.Run(m_document, chosen, session, false);
+        if (step.kind != SaveStep::Kind::Write)
+            return std::nullopt;
         FileStore store(m_document);
-        return PlanAndAsk(m_document, chosen, store, questions);
+        SavePlan plan = m_document.PlanSave(chosen, store.Read());
+        if (plan.after != step.content || plan.found != step.expected)
+            qFatal("the session writes other than its plan");
+        return plan;
     }
-    SaveOutcome save(const Choices& chosen, ScriptedQuestions& questions)
+    SaveStep save(const Choices& chosen, ScriptedQuestions& questions)
     {
-        FileStore store(m_document);
-        return Save(m_document, chosen, store, questions);
+        SaveSession session(m_document, chosen);
+        return questions.Run(m_document, chosen, session, true);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -193,7 +231,7 @@ void TestDocument::onlyChosenEntriesAreWritten()
     ScriptedQuestions questions;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QVERIFY(!plan->merged());
+    QVERIFY(!plan->merged.has_value());
     QVERIFY(questions.conflictsAsked.empty() && questions.uniformBytesAsked.empty());
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(MewByte);
@@ -264,7 +302,7 @@ void TestDocument::mergeKeepsTheOtherProgramsChanges()
     questions.writeIntoChangedFile = true;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QVERIFY(plan->merged());
+    QVERIFY(plan->merged.has_value());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{}});
     QByteArray expected = now.bytes();
     QCOMPARE(plan->before, ToBytes(expected));
@@ -371,7 +409,7 @@ void TestDocument::optionChoiceIsSavedIntoBothLoads()
     questions.writeIntoChangedFile = true;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QCOMPARE(plan->merged(), changedOutside != 0);
+    QCOMPARE(plan->merged.has_value(), changedOutside != 0);
     // Either load changed on disk is the entry changed on both sides.
     if (changedOutside)
         QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{Entry::First()}});
@@ -515,8 +553,8 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
         Choices chosen;
         chosen[Entry::Rotation(1)] = Magikarp;
         ScriptedQuestions questions;
-        FileStore store(m_document);
-        const SaveOutcome outcome = Save(m_document, chosen, store, questions);
+        SaveSession session(m_document, chosen);
+        const SaveStep outcome = questions.Run(m_document, chosen, session, true);
         const bool told = questions.refusals.size() == 1 &&
                           questions.refusals[0].find("Permission denied") != std::string::npos;
         std::_Exit(outcome.written ? 91 : told ? 0 : 92);
@@ -614,7 +652,7 @@ void TestDocument::saveMakesTheSaveTheOpenImage()
     chosen[Entry::First()] = Pikachu;
     ScriptedQuestions questions;
     questions.writeIntoChangedFile = true;
-    const SaveOutcome outcome = save(chosen, questions);
+    const SaveStep outcome = save(chosen, questions);
     QVERIFY(outcome.written && outcome.merged);
 
     const QByteArray saved = ReadWholeFile(m_file);
@@ -624,7 +662,7 @@ void TestDocument::saveMakesTheSaveTheOpenImage()
     ScriptedQuestions none;
     const std::optional<SavePlan> again = planAsked(chosen, none);
     QVERIFY(again);
-    QVERIFY(!again->merged() && !again->changes());
+    QVERIFY(!again->merged.has_value() && !again->changes());
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Pikachu));
 }
 
@@ -636,7 +674,7 @@ void TestDocument::commitWritesNothingOverALaterChange()
     chosen[Entry::Rotation(1)] = Magikarp;
     FileStore store(m_document);
     const SavePlan plan = m_document.PlanSave(chosen, store.Read());
-    QVERIFY(!plan.changedOnDisk);
+    QVERIFY(!plan.merged);
 
     // Another program writes while the user is asked, or between the plan and the write.
     Overwrite(m_file, RotationListOffset + 4, SpeciesByteOf(Charmander));
@@ -647,7 +685,7 @@ void TestDocument::commitWritesNothingOverALaterChange()
 
     // Planned again, the save is a merge into what the file holds now.
     const SavePlan again = m_document.PlanSave(chosen, store.Read());
-    QVERIFY(again.changedOnDisk);
+    QVERIFY(again.merged);
     QVERIFY(store.Write(again.after, again.found));
     m_document.Commit(again);
     QByteArray expected = outside;
@@ -672,20 +710,15 @@ public:
     // whether to save a uniform rotation.
     bool duringChangedFileQuestion = false;
     bool changed = false;
-    bool WriteIntoChangedFile(const Document& document, const SavePlan& plan) override
-    {
-        if (duringChangedFileQuestion)
-            changeOnce();
-        return ScriptedQuestions::WriteIntoChangedFile(document, plan);
-    }
-    bool SaveUniformRotation(const Document& document, std::uint8_t byte) override
-    {
-        if (!duringChangedFileQuestion)
-            changeOnce();
-        return ScriptedQuestions::SaveUniformRotation(document, byte);
-    }
 
 private:
+    bool Answer(SaveStep::Question question, const SavePlan& plan) override
+    {
+        if (duringChangedFileQuestion == (question == SaveStep::Question::FileChanged))
+            changeOnce();
+        return ScriptedQuestions::Answer(question, plan);
+    }
+
     void changeOnce()
     {
         if (!changed) {
@@ -726,7 +759,7 @@ void TestDocument::saveAsksAgainAfterAChangeDuringAQuestion()
     questions.duringChangedFileQuestion = duringChangedFileQuestion;
     questions.writeIntoChangedFile = true;
     questions.saveUniformRotation = true;
-    const SaveOutcome outcome = save(chosen, questions);
+    const SaveStep outcome = save(chosen, questions);
     QVERIFY(outcome.written && outcome.merged);
     QCOMPARE(questions.uniformBytesAsked.size(), std::size_t(uniformAsked));
     QCOMPARE(questions.conflictsAsked.size(), std::size_t(changedFileAsked));

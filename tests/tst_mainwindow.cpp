@@ -1320,8 +1320,8 @@ void TestMainWindow::exportOfNoChangeWritesNothing()
         const Dialogs::Message info = m_dialogs->messages[box];
         QCOMPARE(info.icon, QMessageBox::Information);
         QCOMPARE(info.title, QStringLiteral("Information"));
-        QCOMPARE(info.text, QStringLiteral("Nothing to change: the lists hold what the file "
-                                           "holds, so no patch was written."));
+        QCOMPARE(info.text, QStringLiteral("Nothing to change: the file already holds these "
+                                           "choices, so no patch was made."));
     }
     QCOMPARE(filesInFolder(), QStringList{QStringLiteral("red.gb")});
 }

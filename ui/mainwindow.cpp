@@ -5,7 +5,7 @@
 
 #include "core/cartridge.h"
 #include "core/imagetexts.h"
-#include "core/saveflow.h"
+#include "core/savesession.h"
 #include "core/texts.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
@@ -21,7 +21,7 @@
 #include "ui/previewwindow.h"
 #include "ui/romdrop.h"
 #include "ui/rompanel.h"
-#include "ui/savequestions.h"
+#include "ui/savesteps.h"
 #include "ui/selectoraccessibility.h"
 #include "ui/speciespicture.h"
 #include "ui/speciestooltips.h"
@@ -190,7 +190,7 @@ void TfrmMain::ShowRefusedFile()
 {
     Dialogs::ShowMessage(
         this, {.icon = QMessageBox::Warning,
-               .title = QStringLiteral("Warning"),
+               .title = ToQt(Texts::WarningTitle()),
                .text = ToQt(Texts::InvalidRomLine() + "\r\n" + Texts::SelectRedOrBlueLine())});
 
     m_chosen = {};
@@ -262,20 +262,17 @@ void TfrmMain::Choose(Entry entry, DisplayIndex index)
 
 void TfrmMain::SaveChanges()
 {
-    FileStore store(m_document);
-    SaveQuestionBoxes questions(this);
-    const SaveOutcome saved = Save(m_document, m_chosen, store, questions);
-    if (!saved.written)
+    if (!m_document.isOpen())
         return;
-    // The lists show what the file now holds, outside changes included; nothing is chosen
-    // until the user picks again.
-    if (saved.merged)
-        ShowOpenedImage();
-    m_chosen = {};
-
-    Dialogs::ShowMessage(this, {.icon = QMessageBox::Information,
-                                .title = QStringLiteral("Information"),
-                                .text = ToQt(Texts::SavedSuccessfully())});
+    FileStore file(m_document);
+    SaveSession session(m_document, m_chosen);
+    if (!CarryOut(this, session, &file).written)
+        return;
+    // The window shows what the file now holds, outside changes included: the record, the
+    // names, and the notes that name what the file holds; nothing is chosen until the user
+    // picks again.
+    ShowOpenedImage();
+    Inform(this, Texts::SavedSuccessfully());
 }
 
 void TfrmMain::Randomise()

@@ -5,15 +5,15 @@
 
 #include <QFileInfo>
 
-#include "core/document.h"
 #include "core/error.h"
-#include "core/patch.h"
+#include "core/savesession.h"
 #include "core/texts.h"
 #include "files/outputfile.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
 #include "platform/platform.h"
 #include "ui/dialogs.h"
+#include "ui/savesteps.h"
 
 namespace
 {
@@ -30,27 +30,10 @@ constexpr std::array<PatchType, 2> PatchTypes{{
     {PatchFormat::Ips, "ips", "IPS patch (*.ips)|*.ips"},
 }};
 
-void Inform(QWidget* window, const std::string& text)
+// The session's Write step: asks where, then writes the patch there in the format the name
+// or else the type chosen asks for. False where the user chose nowhere.
+bool WritePatch(QWidget* window, const Document& document, SaveSession& session)
 {
-    Dialogs::ShowMessage(window, {.icon = QMessageBox::Information,
-                                  .title = QStringLiteral("Information"),
-                                  .text = ToQt(text)});
-}
-
-} // namespace
-
-void ExportPatch(QWidget* window, const Document& document, const Choices& chosen)
-{
-    if (!document.isOpen())
-        return;
-    const Bytes& before = document.image().bytes();
-    const Bytes after = document.AsSaved(chosen);
-    // Asked before the dialog: there is nowhere to choose for a patch that changes nothing.
-    if (after == before) {
-        Inform(window, Texts::NothingToPatch());
-        return;
-    }
-
     const QString image = FilePathOf(document);
     const QFileInfo imageFile(image);
     Dialogs::SaveFileRequest request;
@@ -62,7 +45,7 @@ void ExportPatch(QWidget* window, const Document& document, const Choices& chose
                                                 QLatin1String(PatchTypes.front().extension));
     const Dialogs::SaveFileAnswer answer = Dialogs::GetSaveFileName(window, request);
     if (answer.fileName.isEmpty())
-        return;
+        return false;
 
     const PatchType& type = PatchTypes[std::size_t(
         std::clamp<qsizetype>(answer.filter, 0, qsizetype(PatchTypes.size()) - 1))];
@@ -71,7 +54,23 @@ void ExportPatch(QWidget* window, const Document& document, const Choices& chose
         path += QLatin1Char('.') + QLatin1String(type.extension);
     if (Platform::SameFile(path, image))
         throw RotalynError(Texts::PatchWouldReplaceImage(ShownPath(path)));
-    const PatchFormat format = PatchFormatOfName(path.toStdString()).value_or(type.format);
-    WriteOutputFile(path, MakePatch(format, before, after));
+    session.PatchAs(PatchFormatOf(path.toStdString(), std::nullopt, type.format));
+    WriteOutputFile(path, session.step().content);
     Inform(window, Texts::PatchWritten(ShownPath(path)));
+    return true;
+}
+
+} // namespace
+
+void ExportPatch(QWidget* window, Document& document, const Choices& chosen)
+{
+    if (!document.isOpen())
+        return;
+    // Planned as a save of the file as it was read: the rotation guard asked, an image too
+    // short for the record refused, and a patch that changes nothing told before anything
+    // is asked of where.
+    SaveSession session(document, chosen,
+                        {.target = SaveTarget::Patch, .patchFormat = PatchTypes.front().format});
+    CarryOut(window, session, nullptr,
+             [&](SaveSession& writing) { return WritePatch(window, document, writing); });
 }

@@ -13,7 +13,7 @@
 #include "core/document.h"
 #include "core/error.h"
 #include "core/randomdraw.h"
-#include "core/saveflow.h"
+#include "core/savesession.h"
 #include "files/romfile.h"
 
 namespace
@@ -40,17 +40,31 @@ bool IsRecordOffset(const RecordPlaces& places, std::int64_t offset)
            (offset >= places.rotation && offset < places.kept());
 }
 
-// Every question is answered yes.
-class YesToAll : public SaveQuestions
+// The save, every question answered yes, as the window carries it out; false where it
+// fails (a file too short for the record). Nobody else changes the file.
+bool SaveAnsweringYes(Document& document, const Choices& edited)
 {
-public:
-    bool WriteIntoChangedFile(const Document&, const SavePlan&) override
-    {
-        Fail("a file nobody changed was taken for changed");
+    FileStore store(document);
+    SaveSession session(document, edited);
+    while (!session.finished()) {
+        if (store.CarryOut(session))
+            continue;
+        if (session.step().question == SaveStep::Question::FileChanged)
+            Fail("a file nobody changed was taken for changed");
+        session.Answer(true);
     }
-    bool SaveUniformRotation(const Document&, std::uint8_t) override { return true; }
-    void TellRefusal(const std::string&) override { Fail("a file nobody changed was refused"); }
-};
+    switch (session.step().kind) {
+    case SaveStep::Kind::Refuse:
+        Fail("a file nobody changed was refused");
+    case SaveStep::Kind::Fail:
+        return false;
+    default:
+        break;
+    }
+    if (!session.step().written)
+        Fail("an open image was not saved");
+    return true;
+}
 
 } // namespace
 
@@ -107,12 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             edited[entry] = drawn[entry];
     }
 
-    try {
-        FileStore store(document);
-        YesToAll yes;
-        if (!Save(document, edited, store, yes).written)
-            Fail("an open image was not saved");
-    } catch (const RotalynError&) {
+    if (!SaveAnsweringYes(document, edited)) {
         if (input.size() >= places.end())
             Fail("a whole record failed to save");
         QFile file(path);
