@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "core/textformat.h"
+#include "core/texts.h"
 
 namespace
 {
@@ -45,9 +45,7 @@ Bytes MakeIpsPatch(ByteSpan before, ByteSpan after)
         while (end < after.size() && end - start < MaxRecord && before[end] != after[end])
             ++end;
         if (start > MaxOffset)
-            throw RotalynError(Fill("The change at 0x%1 lies past what an IPS patch can reach "
-                                    "(16 MiB), so no patch was written",
-                                    {UpperHex(start)}));
+            throw RotalynError(Texts::PastWhatIpsReaches(std::int64_t(start)));
         AppendBigEndian(patch, start, 3);
         AppendBigEndian(patch, end - start, 2);
         patch.insert(patch.end(), after.begin() + std::ptrdiff_t(start),

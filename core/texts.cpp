@@ -114,11 +114,16 @@ std::string TitleScreenUnknown()
     return FirstSpeciesUnreadable() + ", so its title screen cannot be found.";
 }
 
+std::string TitleScreenCannotBeShown(std::string_view why)
+{
+    return Fill("The title screen cannot be shown: %1", {why});
+}
+
 std::string TooLargeToPreview(std::int64_t size)
 {
-    return Fill("The title screen cannot be shown: the file has %1 bytes, more than the %2 bytes "
-                "(8 MiB) a Game Boy cartridge can hold.",
-                {Decimal(size), Decimal(LargestCartridge)});
+    return TitleScreenCannotBeShown(Fill("the file has %1 bytes, more than the %2 bytes (8 MiB) "
+                                         "a Game Boy cartridge can hold.",
+                                         {Decimal(size), Decimal(LargestCartridge)}));
 }
 
 std::string PreviewStarting(std::string_view gameName)
@@ -235,6 +240,13 @@ std::string PatchWritten(std::string_view path)
 std::string NothingToPatch()
 {
     return "Nothing to change: the file already holds these choices, so no patch was made.";
+}
+
+std::string PastWhatIpsReaches(std::int64_t offset)
+{
+    return Fill("The change at 0x%1 lies past what an IPS patch can reach (16 MiB), so no patch "
+                "was written",
+                {UpperHex(std::uint64_t(offset))});
 }
 
 std::string PatchWouldReplaceImage(std::string_view path)

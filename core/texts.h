@@ -48,6 +48,8 @@ std::string FirstSpeciesUnknown();
 std::string FirstSpeciesByOption();
 std::string TitleScreenUnknown();
 std::string NoPreviewInThisBuild();
+// Why the preview shows no title screen, in the words that follow "cannot be shown: ".
+std::string TitleScreenCannotBeShown(std::string_view why);
 // A file larger than a cartridge can hold, which the preview does not run.
 std::string TooLargeToPreview(std::int64_t size);
 // The preview's status while the game starts, and once its title screen shows, with the
@@ -85,6 +87,8 @@ std::string UniformRotationRefused(std::string_view warning);
 // A patch of the choices, written beside the image and never over it.
 std::string PatchWritten(std::string_view path);
 std::string NothingToPatch();
+// A change an IPS patch's 3-byte offsets cannot reach.
+std::string PastWhatIpsReaches(std::int64_t offset);
 std::string PatchWouldReplaceImage(std::string_view path);
 
 // Said to a screen reader.

@@ -9,6 +9,7 @@
 #include <QLibrary>
 
 #include "core/error.h"
+#include "core/texts.h"
 #include "platform/platform.h"
 
 namespace
@@ -16,7 +17,10 @@ namespace
 
 QString g_chosenFile;
 
-const QString CannotBeShown = QStringLiteral("The title screen cannot be shown: ");
+QString CannotBeShown(const QString& why)
+{
+    return QString::fromStdString(Texts::TitleScreenCannotBeShown(why.toStdString()));
+}
 
 [[noreturn]] void Fail(const QString& message, const QString& reason = {})
 {
@@ -54,12 +58,12 @@ QString BuiltForSeries()
 QString NotInstalledText(const QString& file)
 {
 #ifdef Q_OS_WIN
-    return CannotBeShown + QStringLiteral("the emulation library (%1) is missing.")
-                               .arg(QDir::toNativeSeparators(file));
+    return CannotBeShown(QStringLiteral("the emulation library (%1) is missing.")
+                             .arg(QDir::toNativeSeparators(file)));
 #else
-    return CannotBeShown +
-           QStringLiteral("the emulation library (%1, the package libmgba%2) is not installed.")
-               .arg(file, BuiltForSeries());
+    return CannotBeShown(
+        QStringLiteral("the emulation library (%1, the package libmgba%2) is not installed.")
+            .arg(file, BuiltForSeries()));
 #endif
 }
 
@@ -67,8 +71,8 @@ template <typename Function> void Resolve(QLibrary& library, Function& function,
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
-        Fail(CannotBeShown +
-             QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name)));
+        Fail(CannotBeShown(
+            QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name))));
 }
 
 void LoadOnce(QLibrary& library)
@@ -88,12 +92,12 @@ void CheckVersion(QLibrary& library)
 {
     const auto* version = reinterpret_cast<const char* const*>(library.resolve("projectVersion"));
     if (!version || !*version)
-        Fail(CannotBeShown + QStringLiteral("the emulation library does not say its version."));
+        Fail(CannotBeShown(QStringLiteral("the emulation library does not say its version.")));
     const QString found = QString::fromLatin1(*version).left(40);
     if (SeriesOf(found) != BuiltForSeries())
-        Fail(CannotBeShown + QStringLiteral("the emulation library is version %1; this build of "
-                                            "Rotalyn works only with version %2.")
-                                 .arg(found, BuiltForSeries()));
+        Fail(CannotBeShown(QStringLiteral("the emulation library is version %1; this build of "
+                                          "Rotalyn works only with version %2.")
+                               .arg(found, BuiltForSeries())));
 }
 
 Preview::MgbaFunctions Load()

@@ -111,8 +111,8 @@ struct TitleScreenRun::Console {
         core = mgba.createCore();
         if (!core || !core->init(core)) {
             std::free(core);
-            throw RotalynError("The title screen cannot be shown: the emulation library could not "
-                               "make a Game Boy.");
+            throw RotalynError(Texts::TitleScreenCannotBeShown(
+                "the emulation library could not make a Game Boy."));
         }
         // Settings in memory only: the emulator's own configuration is never read.
         mgba.initConfig(core, nullptr);
@@ -142,7 +142,7 @@ struct TitleScreenRun::Console {
             if (file)
                 file->close(file);
             throw RotalynError(
-                "The title screen cannot be shown: the emulator does not take this image.");
+                Texts::TitleScreenCannotBeShown("the emulator does not take this image."));
         }
         core->reset(core);
         auto* cpu = static_cast<SM83Core*>(core->cpu);

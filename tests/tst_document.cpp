@@ -1,5 +1,6 @@
 // The decisions of a save over real files, its session carried out as the window does it, with
 // scripted answers instead of boxes.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -130,7 +131,9 @@ private Q_SLOTS:
     void imageTooShortForTheRecordIsNotSaved_data();
     void imageTooShortForTheRecordIsNotSaved();
     void fileThatCannotBeReadIsNotWrittenOver();
+    void fileNobodyMayReadIsNotWrittenOver_data();
     void fileNobodyMayReadIsNotWrittenOver();
+    void fileInALoopOfLinksIsNotWrittenOver();
     void missingFileIsMadeAgain();
     void guardJudgesTheBytesThatWillBeWritten_data();
     void guardJudgesTheBytesThatWillBeWritten();
@@ -165,6 +168,16 @@ private:
     {
         SaveSession session(m_document, chosen);
         return questions.Run(m_document, chosen, session, true);
+    }
+    // What a save of one choice is told, where it is refused; nothing asked, nothing written.
+    QString refusalOfASave()
+    {
+        Choices chosen;
+        chosen[Entry::Rotation(1)] = Magikarp;
+        ScriptedQuestions questions;
+        if (save(chosen, questions).written || questions.refusals.size() != 1)
+            return QString();
+        return ToQt(questions.refusals[0]);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -513,12 +526,7 @@ void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
         if (!big.resize(qint64(1) << 31))
             QSKIP("this file system cannot hold a sparse 2 GiB file");
     }
-    Choices chosen;
-    chosen[Entry::Rotation(1)] = Magikarp;
-    ScriptedQuestions questions;
-    QVERIFY(!save(chosen, questions).written);
-    QCOMPARE(questions.refusals.size(), std::size_t(1));
-    const QString refusal = ToQt(questions.refusals[0]);
+    const QString refusal = refusalOfASave();
     QVERIFY2(refusal.contains(QStringLiteral("can no longer be read")) &&
                  refusal.contains(QStringLiteral("2147483648 bytes")),
              qPrintable(refusal));
@@ -528,9 +536,19 @@ void TestDocument::fileThatCannotBeReadIsNotWrittenOver()
     QCOMPARE(big.read(rom.size), rom.bytes());
 }
 
+void TestDocument::fileNobodyMayReadIsNotWrittenOver_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("the file") << false;
+    // Its folder may not be searched: the file cannot even be looked at, which is not a
+    // missing file to make again.
+    QTest::newRow("its folder") << true;
+}
+
 void TestDocument::fileNobodyMayReadIsNotWrittenOver()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(bool, folder);
     // Root reads any file: the save runs in a child process as nobody, over a file nobody
     // may write but no longer read.
     const passwd* nobody = ::getpwnam("nobody");
@@ -540,10 +558,17 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                  QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString sub = m_dir->filePath(QStringLiteral("sub"));
+    if (folder) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+        m_file = sub + QStringLiteral("/red.gb");
+    }
     open(RomFixture());
     const QByteArray before = ReadWholeFile(m_file);
     QCOMPARE(::chown(QFile::encodeName(m_file).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-    QCOMPARE(::chmod(QFile::encodeName(m_file).constData(), 0200), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_file).constData(), folder ? 0600 : 0200), 0);
+    if (folder)
+        QCOMPARE(::chmod(QFile::encodeName(sub).constData(), 0700), 0);
 
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
@@ -556,7 +581,8 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
         SaveSession session(m_document, chosen);
         const SaveStep outcome = questions.Run(m_document, chosen, session, true);
         const bool told = questions.refusals.size() == 1 &&
-                          questions.refusals[0].find("Permission denied") != std::string::npos;
+                          questions.refusals[0].find("can no longer be read (Permission "
+                                                     "denied)") != std::string::npos;
         std::_Exit(outcome.written ? 91 : told ? 0 : 92);
     }
     int status = 0;
@@ -566,6 +592,23 @@ void TestDocument::fileNobodyMayReadIsNotWrittenOver()
     QCOMPARE(ReadWholeFile(m_file), before);
 #else
     QSKIP("runs a child as another user");
+#endif
+}
+
+void TestDocument::fileInALoopOfLinksIsNotWrittenOver()
+{
+#ifdef Q_OS_UNIX
+    open(RomFixture());
+    // Another program puts a link to itself where the file was.
+    QVERIFY(QFile::remove(m_file));
+    QVERIFY(QFile::link(m_file, m_file));
+    const QString refusal = refusalOfASave();
+    QVERIFY2(refusal.contains(QStringLiteral("can no longer be read (Too many levels of symbolic "
+                                             "links), so nothing was saved.")),
+             qPrintable(refusal));
+    QVERIFY(QFileInfo(m_file).isSymLink());
+#else
+    QSKIP("links to themselves are POSIX");
 #endif
 }
 

@@ -650,6 +650,16 @@ void TestMainWindow::shortFileIsNotSaved()
     QCOMPARE(m_dialogs->messages.constFirst().icon, QMessageBox::Critical);
     QVERIFY(m_dialogs->messages.constFirst().text.contains(QStringLiteral("too short")));
     QCOMPARE(ReadWholeFile(file), rom.bytes());
+
+    // Nor is a patch made of it, which would stop inside the record: nowhere is asked for.
+    m_dialogs->messages.clear();
+    m_dialogs->nextSaveFileName = path(QStringLiteral("short.bps"));
+    exportPatch();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.constFirst().icon, QMessageBox::Critical);
+    QVERIFY(m_dialogs->messages.constFirst().text.contains(QStringLiteral("too short")));
+    QVERIFY(m_dialogs->saveRequests.isEmpty());
+    QCOMPARE(filesInFolder(), QStringList{QStringLiteral("short.gb")});
 }
 
 void TestMainWindow::randomPresses()
@@ -832,25 +842,34 @@ void TestMainWindow::toolTipsShowPictures()
 
 void TestMainWindow::uniformRotationIsGuarded_data()
 {
+    QTest::addColumn<bool>("patch"); // File > Export Patch... rather than Save
     QTest::addColumn<std::uint8_t>("kept");
     QTest::addColumn<std::uint8_t>("rotation");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QString>("named");
 
-    // A Red image's 16th entry is Magikarp.
-    QTest::newRow("one entry differs")
-        << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::NoButton << QString();
-    QTest::newRow("all Magikarp, No") << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::No
-                                      << QStringLiteral("Magikarp");
-    QTest::newRow("all Magikarp, Yes") << std::uint8_t(0x85) << std::uint8_t(0x85)
-                                       << QMessageBox::Yes << QStringLiteral("Magikarp");
-    QTest::newRow("all a byte of no species, kept as they are")
-        << std::uint8_t(0xFF) << std::uint8_t(0xFF) << QMessageBox::No
-        << QStringLiteral("the byte 0xFF");
+    // The patch is guarded as the save is.
+    for (const bool patch : {false, true}) {
+        const char* made = patch ? "patch" : "save";
+        // A Red image's 16th entry is Magikarp.
+        QTest::addRow("%s: one entry differs", made)
+            << patch << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::NoButton
+            << QString();
+        QTest::addRow("%s: all Magikarp, No", made)
+            << patch << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::No
+            << QStringLiteral("Magikarp");
+        QTest::addRow("%s: all Magikarp, Yes", made)
+            << patch << std::uint8_t(0x85) << std::uint8_t(0x85) << QMessageBox::Yes
+            << QStringLiteral("Magikarp");
+        QTest::addRow("%s: all a byte of no species, kept as they are", made)
+            << patch << std::uint8_t(0xFF) << std::uint8_t(0xFF) << QMessageBox::No
+            << QStringLiteral("the byte 0xFF");
+    }
 }
 
 void TestMainWindow::uniformRotationIsGuarded()
 {
+    QFETCH(bool, patch);
     QFETCH(std::uint8_t, kept);
     QFETCH(std::uint8_t, rotation);
     QFETCH(QMessageBox::StandardButton, answer);
@@ -865,12 +884,27 @@ void TestMainWindow::uniformRotationIsGuarded()
     open(file);
     Pick(start(), 150);
     m_dialogs->answers.enqueue(answer);
-    save();
+    m_dialogs->nextSaveFileName = path(QStringLiteral("a.ips"));
+    if (patch)
+        exportPatch();
+    else
+        save();
 
     QByteArray written = rom.bytes();
     written[StartSpeciesOffset] = char(0x15);
-    if (named.isEmpty() || answer == QMessageBox::Yes) {
+    const bool writes = named.isEmpty() || answer == QMessageBox::Yes;
+    if (writes)
         QCOMPARE(m_dialogs->messages.constLast().title, QStringLiteral("Information"));
+    // Where the answer is No, nowhere is asked for either.
+    QCOMPARE(m_dialogs->saveRequests.size(), qsizetype(patch && writes));
+    if (patch) {
+        QCOMPARE(ReadWholeFile(file), rom.bytes());
+        if (writes)
+            QCOMPARE(ReadWholeFile(path(QStringLiteral("a.ips"))),
+                     ToQByteArray(MakeIpsPatch(ToBytes(rom.bytes()), ToBytes(written))));
+        else
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("a.ips"))));
+    } else if (writes) {
         QCOMPARE(ReadWholeFile(file), written);
     }
     if (named.isEmpty()) {
@@ -1094,6 +1128,12 @@ void TestMainWindow::firstSpeciesPickedByAnOptionIsSavedIntoBoth()
     expected[0xB40CC] = char(0x54);
     expected[0xB40D0] = char(0x54);
     QCOMPARE(ReadWholeFile(file), expected);
+    // The window shows what the file now holds: the note no longer names the species the
+    // save wrote over, to the eye or to a screen reader.
+    const QString saidNow = QString(said).replace(QStringLiteral("Mew"), QStringLiteral("Pikachu"));
+    QCOMPARE(start()->currentText(), QStringLiteral("Pikachu"));
+    QCOMPARE(reader->text(QAccessible::Description), saidNow);
+    QVERIFY2(toolTip(start()).contains(saidNow), qPrintable(toolTip(start())));
 
     // Picking the species the list already shows is a choice too: the option's load takes it.
     QVERIFY(rom.writeTo(file));
