@@ -89,6 +89,11 @@ std::string UnableToCreate(const std::string& fileName)
     return Texts::UnableToCreate(fileName);
 }
 
+std::string TitleScreenCannotBeShown(const std::string& why)
+{
+    return Texts::TitleScreenCannotBeShown(why);
+}
+
 // Where one of the game's options picks the first species and the file's two loads differ:
 // what each holds, named, as { byDefault, byOption }; null elsewhere. A list cannot show both,
 // so the page offers them as an entry of their own.
@@ -350,6 +355,7 @@ EMSCRIPTEN_BINDINGS(rotalyn)
     emscripten::function("usualSpeciesNames", &UsualSpeciesNames);
     emscripten::function("unableToOpen", &UnableToOpen);
     emscripten::function("unableToCreate", &UnableToCreate);
+    emscripten::function("titleScreenCannotBeShown", &TitleScreenCannotBeShown);
     emscripten::class_<WebDocument>("Document")
         .constructor<const val&, const std::string&>()
         .function("accepted", &WebDocument::accepted)

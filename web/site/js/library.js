@@ -20,6 +20,7 @@ class Library {
             ...module.texts(),
             unableToOpen: (fileName) => module.unableToOpen(fileName),
             unableToCreate: (fileName) => module.unableToCreate(fileName),
+            titleScreenCannotBeShown: (why) => module.titleScreenCannotBeShown(why),
         };
         this.usualNames = module.usualSpeciesNames();
         // One draw for the page's whole run, as in the desktop program: its first press

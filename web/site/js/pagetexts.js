@@ -21,8 +21,9 @@ export const PageTexts = Object.freeze({
     patchAsDownload: (name, format) =>
         `Your browser was handed the choices as ${format === 'bps' ? 'a BPS' : 'an IPS'} patch ` +
         `named ${quoted(name)}. The file you opened is unchanged.`,
-    previewNotLoaded:
-        'The title screen cannot be shown: this browser could not load the emulator. It is ' +
+    // Why the preview shows no title screen, after the library's "cannot be shown: ".
+    emulatorNotLoaded:
+        'this browser could not load the emulator. It is ' +
         'fetched the first time a preview is asked for; without a network it is at hand only ' +
         'once a preview has run.',
     loadFailed: 'The page could not start: this browser does not run its WebAssembly library.',

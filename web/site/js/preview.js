@@ -12,6 +12,7 @@ const $ = (id) => document.getElementById(id);
 
 export class PreviewPanel {
     constructor(texts, announce) {
+        this.texts = texts;
         this.announce = announce;
         this.panel = $('preview');
         this.screen = $('preview-screen');
@@ -66,7 +67,7 @@ export class PreviewPanel {
             if (this.worker !== worker)
                 return;
             this.stop();
-            this.setStatus(PageTexts.previewNotLoaded, true);
+            this.setStatus(this.texts.titleScreenCannotBeShown(PageTexts.emulatorNotLoaded), true);
         };
         worker.postMessage({ image: image.bytes(), chosen: [...chosen] });
     }
