@@ -82,6 +82,7 @@ Bytes Document::AsSaved(const Choices& chosen) const
 
 SavePlan Document::PlanSave(const Choices& chosen, const FileState& now) const
 {
+    assert(isOpen());
     const RecordPlaces& places = this->places();
     if (now.kind == FileState::Kind::Unreadable)
         throw SaveRefused(Texts::UnreadableBeforeSave(m_path, now.reason));

@@ -29,7 +29,7 @@ void AppendText(Bytes& out, std::string_view text)
 Bytes MakeIpsPatch(ByteSpan before, ByteSpan after)
 {
     if (before.size() != after.size())
-        throw RotalynError("A patch can only be made between files of one size");
+        throw RotalynError(Texts::IpsNeedsOneSize());
     Bytes patch;
     AppendText(patch, "PATCH");
     std::size_t at = 0;

@@ -249,6 +249,11 @@ std::string PastWhatIpsReaches(std::int64_t offset)
                 {UpperHex(std::uint64_t(offset))});
 }
 
+std::string IpsNeedsOneSize()
+{
+    return "A patch can only be made between files of one size";
+}
+
 std::string PatchWouldReplaceImage(std::string_view path)
 {
     return Fill("The patch %1 would replace the image itself; choose another file.",

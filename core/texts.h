@@ -87,8 +87,10 @@ std::string UniformRotationRefused(std::string_view warning);
 // A patch of the choices, written beside the image and never over it.
 std::string PatchWritten(std::string_view path);
 std::string NothingToPatch();
-// A change an IPS patch's 3-byte offsets cannot reach.
+// A change an IPS patch's 3-byte offsets cannot reach; two contents it cannot join, as it
+// neither grows nor shrinks a file.
 std::string PastWhatIpsReaches(std::int64_t offset);
+std::string IpsNeedsOneSize();
 std::string PatchWouldReplaceImage(std::string_view path);
 
 // Said to a screen reader.

@@ -888,6 +888,10 @@ void TestCommandLine::nothingToChangeWritesNothing_data()
         << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
                        QStringLiteral("-"), QStringLiteral("--patch-format=bps")}
         << 1 << QString() << noPatch;
+    QTest::newRow("patch over an older patch")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("1=Charmander"),
+                       QStringLiteral("--patch"), QStringLiteral("@older.ips")}
+        << 1 << QString() << noPatch;
     QTest::newRow("patch with a preview")
         << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
                        QStringLiteral("@p.ips"), QStringLiteral("--preview"),
@@ -903,6 +907,12 @@ void TestCommandLine::nothingToChangeWritesNothing()
     QFETCH(QString, output);
     QFETCH(QString, error);
     const QString file = write(QStringLiteral("a.gb"), RomFixture());
+    // A patch of an earlier run, which is left as it is; the status tells it is not this run's.
+    const QByteArray older("PATCH\0\0\0\0\1\1EOF", 13);
+    {
+        QFile olderFile(m_dir->filePath(QStringLiteral("older.ips")));
+        QVERIFY(olderFile.open(QIODevice::WriteOnly) && olderFile.write(older) == older.size());
+    }
     for (QString& argument : arguments)
         argument.replace(QLatin1Char('@'), m_dir->path() + QLatin1Char('/'));
     const FileIdentity before = IdentityOf(file);
@@ -913,7 +923,9 @@ void TestCommandLine::nothingToChangeWritesNothing()
     QCOMPARE(run.out, output);
     QCOMPARE(run.err, error);
     QVERIFY(IdentityOf(file) == before);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.gb"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.gb", "older.ips"}));
+    QCOMPARE(ReadWholeFile(m_dir->filePath(QStringLiteral("older.ips"))), older);
 #else
     QSKIP("inodes are POSIX");
 #endif
