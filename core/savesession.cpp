@@ -98,7 +98,8 @@ void SaveSession::AskNext()
         break;
     case SaveStep::Question::UniformRotation: {
         // Named as the file to be written names its species.
-        const std::string warning = Texts::UniformRotationWarning(*plan.uniformRotation, plan.names);
+        const std::string warning =
+            Texts::UniformRotationWarning(*plan.uniformRotation, plan.names);
         step.title = Texts::WarningTitle();
         step.text = warning + "\n\n" + Texts::SaveAnyway();
         step.unasked = Texts::UniformRotationRefused(warning);
@@ -124,7 +125,8 @@ void SaveSession::ToWrite()
 {
     const SavePlan& plan = *m_plan;
     const bool patch = m_order.target == SaveTarget::Patch;
-    if (!plan.changes() && (patch || (m_order.target == SaveTarget::File && !m_order.writeUnchanged))) {
+    if (!plan.changes() &&
+        (patch || (m_order.target == SaveTarget::File && !m_order.writeUnchanged))) {
         SaveStep done = StepOf(SaveStep::Kind::Done, Texts::InformationTitle(),
                                patch ? Texts::NothingToPatch() : Texts::NothingToSave());
         done.unchanged = true;

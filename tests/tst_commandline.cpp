@@ -893,9 +893,9 @@ void TestCommandLine::nothingToChangeWritesNothing_data()
                        QStringLiteral("--patch"), QStringLiteral("@older.ips")}
         << 1 << QString() << noPatch;
     QTest::newRow("patch with a preview")
-        << QStringList{QStringLiteral("--set"), QStringLiteral("2=0xB1"), QStringLiteral("--patch"),
-                       QStringLiteral("@p.ips"), QStringLiteral("--preview"),
-                       QStringLiteral("@t.png")}
+        << QStringList{QStringLiteral("--set"),     QStringLiteral("2=0xB1"),
+                       QStringLiteral("--patch"),   QStringLiteral("@p.ips"),
+                       QStringLiteral("--preview"), QStringLiteral("@t.png")}
         << 1 << QString() << noPatch;
 }
 

@@ -31,9 +31,9 @@ enum class Outside {
 
 // What the user chose.
 enum class Pick {
-    Mew,           // the first species
-    Uniform,       // rotation entries 1 to 15 Magikarp, which the 16th holds too
-    WhatItHolds,   // the first species the file holds
+    Mew,         // the first species
+    Uniform,     // rotation entries 1 to 15 Magikarp, which the 16th holds too
+    WhatItHolds, // the first species the file holds
 };
 
 // What the session makes.
@@ -80,8 +80,8 @@ Trace StepThrough(SaveSession& session, MemoryFile& file, QList<bool> answers,
         switch (step.kind) {
         case SaveStep::Kind::ReadFile: {
             const FileState now = file.Read();
-            trace.lastRead = now.kind == FileState::Kind::Read ? std::optional(now.content)
-                                                               : std::nullopt;
+            trace.lastRead =
+                now.kind == FileState::Kind::Read ? std::optional(now.content) : std::nullopt;
             session.Read(now);
             break;
         }
@@ -186,6 +186,8 @@ void TestSaveSession::steps_data()
         bool merged;
         QString said;
     };
+    // A row a case.
+    // clang-format off
     const std::vector<Case> cases{
         {"nothing changed outside", Outside::Nothing, Pick::Mew, {}, {}, Done, true, false, {}},
         {"changed file, Yes", Outside::EntryChanged, Pick::Mew, {true}, {Changed}, Done, true,
@@ -212,6 +214,7 @@ void TestSaveSession::steps_data()
          QStringLiteral("too short to hold the title screen data")},
         {"nothing to change", Outside::Nothing, Pick::WhatItHolds, {}, {}, Done, true, false, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         QTest::addRow("save: %s", c.name) << Made::Save << c.outside << c.pick << c.answers
                                           << c.asked << c.end << c.written << c.merged << c.said;

@@ -10,13 +10,13 @@ namespace
 
 bool Ask(QWidget* window, const SaveStep& step)
 {
-    return Dialogs::ShowMessage(window, {.icon = QMessageBox::Warning,
-                                         .title = ToQt(step.title),
-                                         .text = ToQt(step.text),
-                                         .buttons = QMessageBox::Yes | QMessageBox::No,
-                                         .defaultButton = step.yesByDefault ? QMessageBox::Yes
-                                                                            : QMessageBox::No,
-                                         .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
+    return Dialogs::ShowMessage(
+               window, {.icon = QMessageBox::Warning,
+                        .title = ToQt(step.title),
+                        .text = ToQt(step.text),
+                        .buttons = QMessageBox::Yes | QMessageBox::No,
+                        .defaultButton = step.yesByDefault ? QMessageBox::Yes : QMessageBox::No,
+                        .escapeButton = QMessageBox::No}) == QMessageBox::Yes;
 }
 
 void Tell(QWidget* window, QMessageBox::Icon icon, const SaveStep& step)
