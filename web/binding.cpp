@@ -15,6 +15,7 @@
 #include "core/imagetexts.h"
 #include "core/patch.h"
 #include "core/randomdraw.h"
+#include "core/savesession.h"
 #include "core/species.h"
 #include "core/texts.h"
 #include "version/version.h"
@@ -51,7 +52,8 @@ val FixedTexts()
     texts.set("noRomLoaded", Texts::NoRomLoaded());
     texts.set("invalidRomPanel", Texts::InvalidRomPanel());
     texts.set("savedSuccessfully", Texts::SavedSuccessfully());
-    texts.set("fileChangedTitle", Texts::FileChangedTitle());
+    texts.set("informationTitle", Texts::InformationTitle());
+    texts.set("warningTitle", Texts::WarningTitle());
     texts.set("copyright", std::string(ROTALYN_COPYRIGHT));
     val entryNames = val::array();
     for (const Entry entry : Entry::All())
@@ -87,7 +89,29 @@ std::string UnableToCreate(const std::string& fileName)
     return Texts::UnableToCreate(fileName);
 }
 
-// One image opened in the page, and the save plan last made for it.
+std::string TitleScreenCannotBeShown(const std::string& why)
+{
+    return Texts::TitleScreenCannotBeShown(why);
+}
+
+// Where one of the game's options picks the first species and the file's two loads differ:
+// what each holds, named, as { byDefault, byOption }; null elsewhere. A list cannot show both,
+// so the page offers them as an entry of their own.
+val FirstLoads(const Document& d)
+{
+    if (!d.firstSpeciesByOption())
+        return val::null();
+    const std::optional<std::uint8_t> byDefault = d.image().ReadByteAt(*d.places().start);
+    const std::optional<std::uint8_t> byOption = d.image().ReadByteAt(*d.places().optionStart);
+    if (!byDefault || !byOption || *byDefault == *byOption)
+        return val::null();
+    val loads = val::object();
+    loads.set("byDefault", Texts::SpeciesOrByte(*byDefault, d.names()));
+    loads.set("byOption", Texts::SpeciesOrByte(*byOption, d.names()));
+    return loads;
+}
+
+// One image opened in the page.
 class WebDocument
 {
 public:
@@ -127,6 +151,7 @@ public:
         else if (d.firstSpeciesByOption())
             firstNote = Texts::FirstSpeciesByOption(d.image(), d.places(), d.names());
         description.set("firstNote", firstNote);
+        description.set("firstLoads", FirstLoads(d));
         val details = val::array();
         details.call<void>("push", Texts::DescribeRecordPlaces(d.layout()));
         if (d.names().own())
@@ -175,70 +200,9 @@ public:
         return Texts::DrawnAnnouncement(name ? &*name : nullptr);
     }
 
-    // What a save of the chosen entries writes into a file that holds now (null: the content
-    // last read or saved), and the questions to ask first, as their texts. Kept for saved().
-    val planSave(const val& chosen, const val& now)
-    {
-        m_plan.reset();
-        val result = val::object();
-        if (!m_document.isOpen())
-            return result;
-        FileState state{.kind = FileState::Kind::Read, .content = {}, .reason = {}};
-        state.content =
-            now.isNull() || now.isUndefined() ? m_document.image().bytes() : FromArray(now);
-        try {
-            m_plan = m_document.PlanSave(ChoicesFromArray(chosen), state);
-        } catch (const SaveRefused& refusal) {
-            result.set("refusal", refusal.message());
-            return result;
-        } catch (const RotalynError& error) {
-            result.set("error", error.message());
-            return result;
-        }
-        const SavePlan& plan = *m_plan;
-        result.set("after", ToArray(plan.after));
-        result.set("changes", plan.changes());
-        result.set("merged", plan.merged());
-        result.set("changedOnDisk",
-                   plan.changedOnDisk
-                       ? val(Texts::WriteIntoChangedFile(m_document.path(), *plan.changedOnDisk,
-                                                         m_document.version(), plan.version))
-                       : val::null());
-        result.set("uniformRotation",
-                   plan.uniformRotation
-                       ? val(Texts::UniformRotationWarning(*plan.uniformRotation, plan.names) +
-                             "\n\n" + Texts::SaveAnyway())
-                       : val::null());
-        return result;
-    }
-
-    // The file now holds what the last plan writes.
-    void saved()
-    {
-        if (m_plan)
-            m_document.Commit(std::move(*m_plan));
-        m_plan.reset();
-    }
-
-    // The last plan as a patch, "bps" or "ips": { bytes } or { error }. The same writer as
-    // the desktop's, so the same image and choices give the same bytes.
-    val patch(const std::string& format) const
-    {
-        val result = val::object();
-        if (!m_plan)
-            return result;
-        const std::optional<PatchFormat> chosen = PatchFormatOfName("." + format);
-        if (!chosen)
-            return result;
-        try {
-            result.set("bytes", ToArray(MakePatch(*chosen, m_plan->before, m_plan->after)));
-        } catch (const RotalynError& error) {
-            result.set("error", error.message());
-        }
-        return result;
-    }
-
     const Document& document() const { return m_document; }
+    // A save changes it, at its end.
+    Document& document() { return m_document; }
 
 private:
     std::optional<std::string> NameOf(int index) const
@@ -249,7 +213,123 @@ private:
     }
 
     Document m_document;
-    std::optional<SavePlan> m_plan;
+};
+
+const char* KindName(SaveStep::Kind kind)
+{
+    switch (kind) {
+    case SaveStep::Kind::ReadFile:
+        return "read";
+    case SaveStep::Kind::Ask:
+        return "ask";
+    case SaveStep::Kind::Write:
+        return "write";
+    case SaveStep::Kind::Refuse:
+        return "refuse";
+    case SaveStep::Kind::Fail:
+        return "fail";
+    case SaveStep::Kind::Done:
+        break;
+    }
+    return "done";
+}
+
+SaveOrder OrderOf(const std::string& target, const std::string& patchName,
+                  const std::string& patchFormat)
+{
+    SaveOrder order;
+    if (target == "patch") {
+        order.target = SaveTarget::Patch;
+        order.patchFormat = PatchFormatOf(patchName, PatchFormatNamed(patchFormat));
+    } else if (target == "download") {
+        order.target = SaveTarget::Download;
+    }
+    return order;
+}
+
+// One save into the file ("file"), as a download ("download") or as a patch ("patch", named
+// and in the format asked for, "bps" or "ips"), stepped through by the page between its
+// awaits: step() says what to do next as plain values, and the matching call takes the
+// result back. Every rule, question and text is the session's; an answer at another step
+// than its own is ignored.
+class WebSession
+{
+public:
+    WebSession(WebDocument& document, const val& chosen, const std::string& target,
+               const std::string& patchName, const std::string& patchFormat)
+        : m_session(document.document(), ChoicesFromArray(chosen),
+                    OrderOf(target, patchName, patchFormat))
+    {
+    }
+
+    val step() const
+    {
+        const SaveStep& step = m_session.step();
+        val values = val::object();
+        values.set("kind", std::string(KindName(step.kind)));
+        values.set("title", step.title);
+        values.set("text", step.text);
+        values.set("yesByDefault", step.yesByDefault);
+        values.set("message", step.message);
+        if (step.kind == SaveStep::Kind::Write) {
+            values.set("content", ToArray(step.content));
+            values.set("intoFile", step.intoFile);
+            // Null: the file is to be written only while it is still missing.
+            values.set("expected", step.expected ? ToArray(*step.expected) : val::null());
+        }
+        values.set("written", step.written);
+        values.set("merged", step.merged);
+        values.set("unchanged", step.unchanged);
+        return values;
+    }
+
+    // What the file holds now: { content }, { missing: true } where there is no such file,
+    // or { reason } where it cannot be read.
+    void read(const val& state)
+    {
+        if (!At(SaveStep::Kind::ReadFile))
+            return;
+        FileState now;
+        if (state.hasOwnProperty("content")) {
+            now.kind = FileState::Kind::Read;
+            now.content = FromArray(state["content"]);
+        } else if (state.hasOwnProperty("reason")) {
+            now.kind = FileState::Kind::Unreadable;
+            now.reason = state["reason"].as<std::string>();
+        } else {
+            now.kind = FileState::Kind::Missing;
+        }
+        m_session.Read(std::move(now));
+    }
+
+    void answer(bool yes)
+    {
+        if (At(SaveStep::Kind::Ask))
+            m_session.Answer(yes);
+    }
+
+    void written()
+    {
+        if (At(SaveStep::Kind::Write))
+            m_session.Written();
+    }
+
+    void changedMeanwhile()
+    {
+        if (At(SaveStep::Kind::Write) && m_session.step().intoFile)
+            m_session.ChangedMeanwhile();
+    }
+
+    void cancel()
+    {
+        if (!m_session.finished())
+            m_session.Cancel();
+    }
+
+private:
+    bool At(SaveStep::Kind kind) const { return m_session.step().kind == kind; }
+
+    SaveSession m_session;
 };
 
 // Randomise!, drawn for the page's whole run from one generator, as in the desktop program.
@@ -275,6 +355,7 @@ EMSCRIPTEN_BINDINGS(rotalyn)
     emscripten::function("usualSpeciesNames", &UsualSpeciesNames);
     emscripten::function("unableToOpen", &UnableToOpen);
     emscripten::function("unableToCreate", &UnableToCreate);
+    emscripten::function("titleScreenCannotBeShown", &TitleScreenCannotBeShown);
     emscripten::class_<WebDocument>("Document")
         .constructor<const val&, const std::string&>()
         .function("accepted", &WebDocument::accepted)
@@ -284,10 +365,16 @@ EMSCRIPTEN_BINDINGS(rotalyn)
         .function("openedAnnouncement", &WebDocument::openedAnnouncement)
         .function("drawnAnnouncement", &WebDocument::drawnAnnouncement)
         .function("bytes", &WebDocument::bytes)
-        .function("previewTexts", &WebDocument::previewTexts)
-        .function("planSave", &WebDocument::planSave)
-        .function("saved", &WebDocument::saved)
-        .function("patch", &WebDocument::patch);
+        .function("previewTexts", &WebDocument::previewTexts);
+    emscripten::class_<WebSession>("SaveSession")
+        .constructor<WebDocument&, const val&, const std::string&, const std::string&,
+                     const std::string&>()
+        .function("step", &WebSession::step)
+        .function("read", &WebSession::read)
+        .function("answer", &WebSession::answer)
+        .function("written", &WebSession::written)
+        .function("changedMeanwhile", &WebSession::changedMeanwhile)
+        .function("cancel", &WebSession::cancel);
     emscripten::class_<RandomDraw>("RandomDraw")
         .constructor<>()
         .function("draw", &RandomDraw::draw);

@@ -56,7 +56,7 @@ public:
         } catch (const RotalynError& error) {
             result.set("message", error.message());
         } catch (const std::exception& error) {
-            result.set("message", std::string("The title screen cannot be shown: ") + error.what());
+            result.set("message", Texts::TitleScreenCannotBeShown(error.what()));
         }
         return result;
     }

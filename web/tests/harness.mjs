@@ -72,9 +72,10 @@ export function harnessOfThisFile(options) {
 
 // A page of its own (its own storage and service worker), with the page's start awaited.
 // `writeBack: false` makes it a browser that cannot write into a file the user opened;
-// `colorScheme: 'dark'` one whose user asked for dark pages.
-export async function openPage(harness, { writeBack = true, viewport, colorScheme = 'light' } = {}) {
-    const context = await harness.browser.newContext({ acceptDownloads: true, viewport, colorScheme });
+// `colorScheme: 'dark'` one whose user asked for dark pages; `hasTouch` one with a touch
+// screen.
+export async function openPage(harness, { writeBack = true, viewport, colorScheme = 'light', hasTouch = false } = {}) {
+    const context = await harness.browser.newContext({ acceptDownloads: true, viewport, colorScheme, hasTouch });
     await context.addInitScript((writeBack) => {
         if (!writeBack) {
             delete window.showOpenFilePicker;
@@ -94,6 +95,24 @@ export async function openPage(harness, { writeBack = true, viewport, colorSchem
                 handle.createWritable = () =>
                     Promise.reject(new DOMException('The file is locked.', 'NoModificationAllowedError'));
             }
+            // Later faults a test sets on the window: readFault, the error every read of the
+            // file then fails with; duringWrite, what another program does once, just after
+            // the page has written and before it closes the file.
+            const getFile = handle.getFile.bind(handle);
+            handle.getFile = () => (window.readFault ? Promise.reject(window.readFault) : getFile());
+            const createWritable = handle.createWritable.bind(handle);
+            handle.createWritable = async (options) => {
+                const writable = await createWritable(options);
+                const write = writable.write.bind(writable);
+                writable.write = async (data) => {
+                    await write(data);
+                    const meanwhile = window.duringWrite;
+                    window.duringWrite = null;
+                    if (meanwhile)
+                        await meanwhile();
+                };
+                return writable;
+            };
             return [handle];
         };
     }, writeBack);

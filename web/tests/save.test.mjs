@@ -253,7 +253,8 @@ describe("An image whose own code says where its record is", () => {
     it("writes a first species that one of the game's options picks into both of its loads", async () => {
         const image = plantTitleCode(makeImage(), { first: 'byOption' });
         const { page, context } = await openedForDownload(image);
-        assert.equal((await shownSpecies(page))[0], 'Squirtle');
+        // Both of the file's first species, as an entry of their own.
+        assert.equal((await shownSpecies(page))[0], 'File: Squirtle / Charmander');
         await page.getByText(
             'The game shows this species first by default, and Charmander when one of its options is on; a save writes your choice for both.'
         ).waitFor();

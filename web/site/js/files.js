@@ -86,17 +86,39 @@ export async function mayWrite(handle) {
     return (await handle.requestPermission(options)) === 'granted';
 }
 
+// What the source's file holds now, as a save finds it: { content }; { missing } where there
+// is no such file; { reason } where it is there but cannot be read, in the browser's words.
+export async function readState(source) {
+    try {
+        return { content: await source.read() };
+    } catch (error) {
+        if (error && error.name === 'NotFoundError')
+            return { missing: true };
+        const words = String((error && (error.message || error.name)) || error);
+        return { reason: words.replace(/\.$/, '') };
+    }
+}
+
 // Replaces the file's content whole: the browser writes a new file and puts it in place
-// only when it is closed, so a failure leaves the file as it was.
-export async function writeInto(handle, bytes) {
+// only when it is closed, so a failure leaves the file as it was. stillHolds() is asked
+// last, between the write and the close: where another program wrote meanwhile, nothing is
+// put in place and the result is false.
+export async function writeInto(handle, bytes, stillHolds) {
     const writable = await handle.createWritable();
+    let holds;
     try {
         await writable.write(bytes);
+        holds = await stillHolds();
     } catch (error) {
         await writable.abort();
         throw error;
     }
+    if (!holds) {
+        await writable.abort();
+        return false;
+    }
     await writable.close();
+    return true;
 }
 
 // Hands bytes over as a download under this name.

@@ -20,6 +20,7 @@ class Library {
             ...module.texts(),
             unableToOpen: (fileName) => module.unableToOpen(fileName),
             unableToCreate: (fileName) => module.unableToCreate(fileName),
+            titleScreenCannotBeShown: (why) => module.titleScreenCannotBeShown(why),
         };
         this.usualNames = module.usualSpeciesNames();
         // One draw for the page's whole run, as in the desktop program: its first press
@@ -35,7 +36,7 @@ class Library {
             document.delete();
             return { refusal };
         }
-        return { image: new OpenImage(document) };
+        return { image: new OpenImage(document, this.module) };
     }
 
     // One press of Randomise!: an entry whose place is unknown draws nothing (-1).
@@ -44,10 +45,11 @@ class Library {
     }
 }
 
-// One image that was opened: what the library read of it, and its save flow's steps.
+// One image that was opened: what the library read of it, and its save sessions.
 export class OpenImage {
-    constructor(document) {
+    constructor(document, module) {
         this.document = document;
+        this.module = module;
         this.read();
     }
 
@@ -62,6 +64,9 @@ export class OpenImage {
         this.record = description.record;
         this.firstKnown = description.firstKnown;
         this.firstNote = description.firstNote;
+        // { byDefault, byOption }, named, where an option picks between two first species
+        // and the file holds two different ones; else null.
+        this.firstLoads = description.firstLoads;
         this.details = description.details;
         this.keptEntry = description.keptEntry;
     }
@@ -90,22 +95,17 @@ export class OpenImage {
         return this.document.previewTexts(first);
     }
 
-    // What a save of the chosen entries (-1 where nobody chose) writes into a file that
-    // holds `now` (null: what was read or saved last), and what must be asked first:
-    // { refusal } or { error } where nothing may be written, else { after, changes, merged,
-    // changedOnDisk, uniformRotation }, the two questions' texts or null.
-    planSave(chosen, now) {
-        return this.document.planSave(chosen, now);
-    }
-
-    // The file now holds what the last plan writes.
-    saved() {
-        this.document.saved();
-    }
-
-    // The last plan as a patch in `format`, 'bps' or 'ips': { bytes } or { error }.
-    patch(format) {
-        return this.document.patch(format);
+    // A save of the chosen entries (-1 where nobody chose), stepped through: `target` is
+    // 'file' (into the opened file, which the image then holds), 'download' (the image as
+    // saved, as a new file) or 'patch' (named `patchName`, in `format`, 'bps' or 'ips').
+    // step() gives { kind, ... }: 'read', answered by read({ content } or { missing } or
+    // { reason }); 'ask' (title, text, yesByDefault), answered by answer(yes); 'write'
+    // (content, intoFile, expected: null where the file is to be still missing), answered by
+    // written(), changedMeanwhile() or cancel(); 'refuse' (title, message) and 'fail'
+    // (message), which end it; 'done' (written, merged, and a message to tell, if any).
+    // delete() it once done.
+    session(chosen, target, patchName = '', format = '') {
+        return new this.module.SaveSession(this.document, chosen, target, patchName, format);
     }
 
     close() {

@@ -6,6 +6,11 @@ const quoted = (name) => `"${name}"`;
 export const PageTexts = Object.freeze({
     // As the desktop names its picture of the first species.
     pictureOf: (entryName, speciesName) => `Picture of the ${entryName}: ${speciesName}`,
+    // The first list's entry that keeps both of the file's first species, where an option
+    // picks between them: the one by default, then the one by option (as the note beside it
+    // says). Short, to be read whole in the list; it starts with no species' name, so that
+    // typing a name never lands on it.
+    firstAsInFile: ({ byDefault, byOption }) => `File: ${byDefault} / ${byOption}`,
     savesInto: (name) => `Save writes into ${name}.`,
     savesAsDownload: (name) =>
         `This browser does not let the page write into the file it opened: Save hands the ` +
@@ -16,9 +21,9 @@ export const PageTexts = Object.freeze({
     patchAsDownload: (name, format) =>
         `Your browser was handed the choices as ${format === 'bps' ? 'a BPS' : 'an IPS'} patch ` +
         `named ${quoted(name)}. The file you opened is unchanged.`,
-    nothingToPatch: 'Nothing to change: the file already holds these choices, so no patch was made.',
-    previewNotLoaded:
-        'The title screen cannot be shown: this browser could not load the emulator. It is ' +
+    // Why the preview shows no title screen, after the library's "cannot be shown: ".
+    emulatorNotLoaded:
+        'this browser could not load the emulator. It is ' +
         'fetched the first time a preview is asked for; without a network it is at hand only ' +
         'once a preview has run.',
     newVersionReady: 'A new version of Rotalyn is ready.',

@@ -17,6 +17,7 @@ const choicesKey = (first, chosen) => [first, ...chosen].join();
 
 export class PreviewPanel {
     constructor(texts, announce) {
+        this.texts = texts;
         this.announce = announce;
         this.panel = $('preview');
         this.screen = $('preview-screen');
@@ -78,7 +79,7 @@ export class PreviewPanel {
             if (this.worker !== worker)
                 return;
             this.stop();
-            this.setStatus(PageTexts.previewNotLoaded, true);
+            this.setStatus(this.texts.titleScreenCannotBeShown(PageTexts.emulatorNotLoaded), true);
         };
         worker.postMessage({ image: image.bytes(), chosen: [...chosen] });
     }

@@ -4,7 +4,7 @@
 //   ask(title, text, defaultAnswer) -> Promise<boolean>, tell(title, text) -> Promise,
 //   announce(text), changed().
 
-import { download, mayWrite, writeInto } from './files.js';
+import { download, mayWrite, readState, writeInto } from './files.js';
 import { EntryCount } from './library.js';
 import { PageTexts } from './pagetexts.js';
 
@@ -71,7 +71,7 @@ export class Editor {
         const opened = this.library.open(bytes, source.name);
         if (opened.refusal) {
             // Said over what the page showed before, as the desktop does.
-            await this.ui.tell('Warning', opened.refusal.join('\n'));
+            await this.ui.tell(this.texts.warningTitle, opened.refusal.join('\n'));
             this.closeImage();
             this.status = Status.Refused;
             this.shown.fill(-1);
@@ -98,10 +98,12 @@ export class Editor {
         this.source = null;
     }
 
+    // A species picked for the entry; -1 takes back what was picked, and the entry shows
+    // and keeps what the file holds.
     choose(entry, index) {
         if (!this.image || this.busy)
             return;
-        this.shown[entry] = index;
+        this.shown[entry] = index >= 0 ? index : this.image.record[entry];
         this.chosen[entry] = index;
         this.ui.changed();
     }
@@ -127,8 +129,8 @@ export class Editor {
         );
     }
 
-    // Writes into the file that was opened: only the entries the user chose, into the file
-    // as it is now, and only while it still holds what the save was planned from.
+    // Writes into the file that was opened: the library's save session says what to read,
+    // ask and write; the page carries out each step.
     async saveIntoFile() {
         const { handle, name } = this.source;
         const unableToCreate = () => this.ui.tell(ErrorTitle, this.texts.unableToCreate(name));
@@ -138,51 +140,27 @@ export class Editor {
         } catch {
             return unableToCreate();
         }
-        for (;;) {
-            const now = await this.readAgain();
-            if (!now)
-                return;
-            const plan = this.image.planSave(this.chosen, now);
-            if (plan.refusal)
-                return this.ui.tell(this.texts.fileChangedTitle, plan.refusal);
-            if (plan.error)
-                return this.ui.tell(ErrorTitle, plan.error);
-            if (plan.changedOnDisk && !(await this.ui.ask(this.texts.fileChangedTitle, plan.changedOnDisk, true)))
-                return;
-            if (plan.uniformRotation && !(await this.ui.ask('Warning', plan.uniformRotation, false)))
-                return;
-            // Another program may have written while a question was open: then the save is
-            // planned and asked again from what the file holds now.
-            const again = await this.readAgain();
-            if (!again)
-                return;
-            if (!sameBytes(again, now))
-                continue;
+        const done = await this.stepThrough(this.image.session(this.chosen, 'file'), async (step) => {
+            // The last look at the file, as late as the browser allows: between the write
+            // and the close that puts it in place.
+            const stillHolds = async () => {
+                const now = await readState(this.source);
+                return step.expected ? !!now.content && sameBytes(now.content, step.expected) : !!now.missing;
+            };
             try {
-                await writeInto(handle, plan.after);
+                return (await writeInto(handle, step.content, stillHolds)) ? 'written' : 'changedMeanwhile';
             } catch {
-                return unableToCreate();
+                await unableToCreate();
+                return 'cancel';
             }
-            this.image.saved();
-            this.handedOver = [...this.chosen];
-            this.chosen.fill(-1);
-            // After a save that took in another program's changes, the lists show what the
-            // file holds.
-            if (plan.merged) {
-                this.image.read();
-                this.showFile();
-            }
-            return this.ui.tell('Information', this.texts.savedSuccessfully);
-        }
-    }
-
-    async readAgain() {
-        try {
-            return await this.source.read();
-        } catch {
-            await this.ui.tell(ErrorTitle, this.texts.unableToOpen(this.source.name));
-            return null;
-        }
+        });
+        if (!done || !done.written)
+            return;
+        // The lists, the first species' note and its picture show what the file now holds.
+        this.image.read();
+        this.showFile();
+        this.ui.changed();
+        await this.ui.tell(this.texts.informationTitle, this.texts.savedSuccessfully);
     }
 
     // The lists show the file's record, and nothing is chosen.
@@ -207,43 +185,66 @@ export class Editor {
     // under the file's own name. The file is unchanged: every choice made since it was
     // opened goes into the next download too.
     async saveAsDownload() {
-        const plan = await this.planAndAskUnchanged();
-        if (!plan)
+        const { name } = this.source;
+        const done = await this.stepThrough(this.image.session(this.chosen, 'download'), (step) => {
+            download(step.content, name);
+            return 'written';
+        });
+        if (!done || !done.written)
             return;
-        download(plan.after, this.source.name);
         this.handedOver = [...this.chosen];
-        await this.ui.tell('Information', PageTexts.savedAsDownload(this.source.name));
-    }
-
-    // A plan of the choices into the content last read or written, its rotation question
-    // asked; null where nothing is to be written.
-    async planAndAskUnchanged() {
-        const plan = this.image.planSave(this.chosen, null);
-        if (plan.error || plan.refusal) {
-            await this.ui.tell(ErrorTitle, plan.error || plan.refusal);
-            return null;
-        }
-        if (plan.uniformRotation && !(await this.ui.ask('Warning', plan.uniformRotation, false)))
-            return null;
-        return plan;
+        await this.ui.tell(this.texts.informationTitle, PageTexts.savedAsDownload(name));
     }
 
     // A patch of the choices, 'bps' or 'ips', handed over as a download.
     savePatch(format) {
         return this.run(async () => {
-            const plan = await this.planAndAskUnchanged();
-            if (!plan)
-                return;
-            if (!plan.changes)
-                return this.ui.tell('Information', PageTexts.nothingToPatch);
-            const patch = this.image.patch(format);
-            if (patch.error)
-                return this.ui.tell(ErrorTitle, patch.error);
             const name = patchName(this.source.name, format);
-            download(patch.bytes, name);
+            const session = this.image.session(this.chosen, 'patch', name, format);
+            const done = await this.stepThrough(session, (step) => {
+                download(step.content, name);
+                return 'written';
+            });
+            if (!done || !done.written)
+                return;
             this.handedOver = [...this.chosen];
-            await this.ui.tell('Information', PageTexts.patchAsDownload(name, format));
+            await this.ui.tell(this.texts.informationTitle, PageTexts.patchAsDownload(name, format));
         });
+    }
+
+    // Carries out a save session's steps until it ends: reads the file, asks its questions,
+    // tells its refusals, and writes through write(step), which resolves to the session's
+    // answer ('written', 'changedMeanwhile' or 'cancel'). Resolves to the last step where
+    // the session is done, else null.
+    async stepThrough(session, write) {
+        try {
+            for (;;) {
+                const step = session.step();
+                switch (step.kind) {
+                case 'read':
+                    session.read(await readState(this.source));
+                    break;
+                case 'ask':
+                    session.answer(await this.ui.ask(step.title, step.text, step.yesByDefault));
+                    break;
+                case 'write':
+                    session[await write(step)]();
+                    break;
+                case 'refuse':
+                    await this.ui.tell(step.title, step.message);
+                    return null;
+                case 'fail':
+                    await this.ui.tell(ErrorTitle, step.message);
+                    return null;
+                default:
+                    if (step.message)
+                        await this.ui.tell(step.title, step.message);
+                    return step;
+                }
+            }
+        } finally {
+            session.delete();
+        }
     }
 }
 

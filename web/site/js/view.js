@@ -24,6 +24,8 @@ export class View {
         this.texts = texts;
         this.editor = null;
         this.shownNames = null;
+        // The first list's entry of what the file holds, where it holds two first species.
+        this.asInFile = null;
         this.status = $('file-status');
         this.details = $('file-details');
         this.steps = $('steps');
@@ -66,7 +68,12 @@ export class View {
             const select = document.createElement('select');
             select.id = id;
             select.disabled = true;
-            select.addEventListener('change', () => this.editor.choose(entry, select.selectedIndex));
+            // Browsers fire no change for a pick of the species already shown, which the
+            // desktop counts. Where that matters, in the first list of a file that holds two
+            // first species, the list shows the file's own entry until a species is picked.
+            select.addEventListener('change', () =>
+                this.editor.choose(entry, select.selectedIndex - (this.hasAsInFile(entry) ? 1 : 0))
+            );
             const box = entry === 0 ? $('first-entry') : document.createElement('div');
             box.classList.add('entry');
             box.append(label, select);
@@ -74,7 +81,6 @@ export class View {
                 $('rotation-entries').append(box);
             selects.push(select);
         }
-        selects[0].setAttribute('aria-describedby', 'first-note');
         return selects;
     }
 
@@ -238,10 +244,13 @@ export class View {
         );
 
         this.showNames(editor.names);
+        this.showAsInFile(open ? image.firstLoads : null);
         const focused = document.activeElement;
         this.selects.forEach((select, entry) => {
             select.disabled = !open || (entry === 0 && !image.firstKnown);
-            select.selectedIndex = editor.shown[entry];
+            select.selectedIndex = !this.hasAsInFile(entry) ? editor.shown[entry]
+                : editor.chosen[entry] < 0 ? 0
+                : editor.shown[entry] + 1;
         });
         $('first-entry').classList.toggle('disabled', this.selects[0].disabled);
         for (const control of [this.randomiseButton, this.previewButton, this.saveButton, this.patchButton, this.patchFormat])
@@ -257,6 +266,10 @@ export class View {
 
         this.firstNote.textContent = open ? image.firstNote : '';
         this.firstNote.hidden = !this.firstNote.textContent;
+        if (this.firstNote.hidden)
+            this.selects[0].removeAttribute('aria-describedby');
+        else
+            this.selects[0].setAttribute('aria-describedby', this.firstNote.id);
         this.keptEntry.textContent = open ? image.keptEntry : '';
         this.saveNote.textContent = open ? this.saveTarget() : '';
         this.showPicture(open ? editor.shown[0] : -1);
@@ -281,6 +294,28 @@ export class View {
         context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
         const widest = Math.max(...names.map((name) => context.measureText(name).width));
         $('rotation-entries').style.setProperty('--name-width', `${Math.ceil(widest)}px`);
+    }
+
+    // The entry offers what the file holds as it is, both first species, while nothing else
+    // is picked; null loads take it away.
+    showAsInFile(loads) {
+        const select = this.selects[0];
+        const present = this.hasAsInFile(0);
+        if (!loads) {
+            if (present)
+                this.asInFile.remove();
+            this.asInFile = null;
+            return;
+        }
+        if (!present) {
+            this.asInFile = new Option();
+            select.prepend(this.asInFile);
+        }
+        this.asInFile.text = PageTexts.firstAsInFile(loads);
+    }
+
+    hasAsInFile(entry) {
+        return entry === 0 && this.asInFile !== null && this.selects[0].options[0] === this.asInFile;
     }
 
     showPicture(index) {
