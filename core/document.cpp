@@ -133,7 +133,7 @@ SavePlan Document::PlanSave(const Choices& chosen, FileState now) const
     ApplyChoices(after, places, chosen);
     // Judged on the bytes that will really be on disk, the kept 16th entry included.
     plan.uniformRotation = UniformRotationByte(after, places);
-    plan.before = changed ? std::move(*changed).bytes() : m_image.bytes();
+    plan.changes = after.bytes() != before.bytes();
     plan.after = std::move(after).bytes();
     return plan;
 }

@@ -47,8 +47,10 @@ public:
 struct SavePlan {
     // What the file held when the plan was made; nothing where it was missing.
     std::optional<Bytes> found;
-    Bytes before; // what the save writes over
-    Bytes after;  // what the save writes
+    Bytes after; // what the save writes
+    // Whether after differs from what the save writes over: what another program made of
+    // the file where it changed it (found), else the open image.
+    bool changes = false;
     // Set where the file changed on disk since it was last read or written, so that the save
     // merges: it writes the chosen entries into the file and keeps the rest as it is now,
     // once "File changed" is answered Yes. These are the chosen entries that changed on disk
@@ -62,7 +64,6 @@ struct SavePlan {
     Layout layout;
     SpeciesNames names;
 
-    bool changes() const { return after != before; }
 };
 
 class Document

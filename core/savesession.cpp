@@ -126,7 +126,7 @@ void SaveSession::ToWrite()
 {
     const SavePlan& plan = *m_plan;
     const bool patch = m_order.target == SaveTarget::Patch;
-    if (!plan.changes() &&
+    if (!plan.changes &&
         (patch || (m_order.target == SaveTarget::File && !m_order.writeUnchanged))) {
         SaveStep done = StepOf(SaveStep::Kind::Done, Texts::InformationTitle(),
                                patch ? Texts::NothingToPatch() : Texts::NothingToSave());
@@ -137,17 +137,19 @@ void SaveSession::ToWrite()
     SaveStep step = StepOf(SaveStep::Kind::Write);
     if (patch) {
         try {
-            step.content = MakePatch(m_order.patchFormat, plan.before, plan.after);
+            step.content = MakePatch(m_order.patchFormat, WrittenOver(), plan.after);
         } catch (const RotalynError& error) {
             Finish(StepOf(SaveStep::Kind::Fail, {}, error.message()));
             return;
         }
     } else {
-        step.content = plan.after;
+        // Lent to the step, not copied: an image may be many megabytes. Written() takes it
+        // back for the commit.
+        step.content = std::move(m_plan->after);
     }
     step.intoFile = m_order.target == SaveTarget::File;
     if (step.intoFile)
-        step.expected = plan.found;
+        step.expected = std::move(m_plan->found);
     m_step = std::move(step);
 }
 
@@ -156,13 +158,15 @@ void SaveSession::PatchAs(PatchFormat format)
     assert(m_step.kind == SaveStep::Kind::Write && m_order.target == SaveTarget::Patch);
     if (format == m_order.patchFormat)
         return;
-    m_step.content = MakePatch(format, m_plan->before, m_plan->after);
+    m_step.content = MakePatch(format, WrittenOver(), m_plan->after);
     m_order.patchFormat = format;
 }
 
 void SaveSession::Written()
 {
     assert(m_step.kind == SaveStep::Kind::Write);
+    if (m_order.target != SaveTarget::Patch)
+        m_plan->after = std::move(m_step.content);
     SavePlan plan = std::move(*m_plan);
     m_plan.reset();
     const bool merged = plan.merged.has_value();
@@ -193,4 +197,10 @@ void SaveSession::Finish(SaveStep step)
     m_plan.reset();
     m_questions.clear();
     m_step = std::move(step);
+}
+
+const Bytes& SaveSession::WrittenOver() const
+{
+    // A plan merges exactly where the file it found differs from the open image.
+    return m_plan->merged ? *m_plan->found : m_document.image().bytes();
 }

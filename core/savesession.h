@@ -141,6 +141,8 @@ private:
     void AskNext();
     void ToWrite();
     void Finish(SaveStep step);
+    // What the plan writes over: the file as found where another program changed it.
+    const Bytes& WrittenOver() const;
 
     Document& m_document;
     Choices m_chosen;

@@ -249,7 +249,7 @@ void TestDocument::onlyChosenEntriesAreWritten()
     QByteArray expected = rom.bytes();
     expected[StartSpeciesOffset] = char(MewByte);
     expected[RotationListOffset + 1] = char(SpeciesByteOf(Pikachu));
-    QCOMPARE(plan->before, ToBytes(rom.bytes()));
+    QCOMPARE(plan->found, std::optional<Bytes>(ToBytes(rom.bytes())));
     QCOMPARE(plan->after, ToBytes(expected));
     // Planning writes nothing.
     QCOMPARE(ReadWholeFile(m_file), rom.bytes());
@@ -261,7 +261,7 @@ void TestDocument::noChoiceWritesNothingNew()
     ScriptedQuestions questions;
     const std::optional<SavePlan> plan = planAsked(Choices(), questions);
     QVERIFY(plan);
-    QVERIFY(!plan->changes());
+    QVERIFY(!plan->changes);
 }
 
 void TestDocument::choiceOfWhatTheFileHoldsIsStillWritten()
@@ -276,10 +276,11 @@ void TestDocument::choiceOfWhatTheFileHoldsIsStillWritten()
     ScriptedQuestions questions;
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
-    QVERIFY(plan->changes());
+    QVERIFY(plan->changes);
     QCOMPARE(plan->after[0x4395], SpeciesByteOf(Charmander));
     QCOMPARE(plan->after[0x4399], SpeciesByteOf(Charmander));
-    QCOMPARE(plan->before[0x4399], SpeciesByteOf(Charizard));
+    // Written over the open image, whose option's load still holds Charizard.
+    QCOMPARE(m_document.image().bytes()[0x4399], SpeciesByteOf(Charizard));
 }
 
 void TestDocument::mergeKeepsTheOtherProgramsChanges_data()
@@ -318,7 +319,7 @@ void TestDocument::mergeKeepsTheOtherProgramsChanges()
     QVERIFY(plan->merged.has_value());
     QCOMPARE(questions.conflictsAsked, std::vector<std::vector<Entry>>{{}});
     QByteArray expected = now.bytes();
-    QCOMPARE(plan->before, ToBytes(expected));
+    QCOMPARE(plan->found, std::optional<Bytes>(ToBytes(expected)));
     expected[RotationListOffset] = char(MagikarpByte);
     QCOMPARE(plan->after, ToBytes(expected));
     QCOMPARE(ToQt(plan->names.Of(Charmander)), charmander);
@@ -445,7 +446,7 @@ void TestDocument::saveAndPreviewApplyTheSameChoices()
     const std::optional<SavePlan> plan = planAsked(chosen, questions);
     QVERIFY(plan);
     QCOMPARE(m_document.AsSaved(chosen), plan->after);
-    const Bytes patch = MakeIpsPatch(plan->before, plan->after);
+    const Bytes patch = MakeIpsPatch(m_document.image().bytes(), plan->after);
     // Two records: the two loads of the first species lie four bytes apart, then entry 7.
     QCOMPARE(patch.size(), std::size_t(5 + 2 * 5 + 2 + 3));
 }
@@ -705,7 +706,7 @@ void TestDocument::saveMakesTheSaveTheOpenImage()
     ScriptedQuestions none;
     const std::optional<SavePlan> again = planAsked(chosen, none);
     QVERIFY(again);
-    QVERIFY(!again->merged.has_value() && !again->changes());
+    QVERIFY(!again->merged.has_value() && !again->changes);
     QCOMPARE(m_document.Record()[Entry::First()], std::optional<DisplayIndex>(Pikachu));
 }
 
