@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { makeImage } from './fixtures.mjs';
+import { makeImage, plantTitleCode } from './fixtures.mjs';
 import {
     answerDialog,
     downloadOf,
@@ -26,7 +26,7 @@ const pickNext = async (page, list) => {
 };
 
 describe('Leaving the page', () => {
-    for (const { name, writeBack = false, steps, asks } of [
+    for (const { name, writeBack = false, image = makeImage, steps, asks } of [
         { name: 'with no file open', steps: async (page) => pressButton(page, 'About').then(() => page.keyboard.press('Escape')), asks: false },
         { name: 'with the file as it was read', steps: async () => {}, asks: false },
         { name: 'with a pick not saved', steps: (page) => pickNext(page, rotationList(page, 2)), asks: true },
@@ -58,6 +58,16 @@ describe('Leaving the page', () => {
             asks: true,
         },
         {
+            // Squirtle shown, Charmander with the option on: the pick writes both loads.
+            name: 'with the first species shown picked, where an option picks another',
+            image: () => plantTitleCode(makeImage(), { first: 'byOption' }),
+            steps: async (page) => {
+                await entryList(page, '1st Pokémon').focus();
+                await page.keyboard.type('Squirtle');
+            },
+            asks: true,
+        },
+        {
             name: 'with a pick saved into the file',
             writeBack: true,
             steps: async (page) => {
@@ -72,10 +82,10 @@ describe('Leaving the page', () => {
             const { page, context } = await openPage(harness, { writeBack });
             if (name !== 'with no file open') {
                 if (writeBack) {
-                    await putPickedFile(page, 'red.gb', makeImage());
+                    await putPickedFile(page, 'red.gb', image());
                     await openByKeyboard(page, { pickedName: 'red.gb' });
                 } else {
-                    await openByKeyboard(page, { path: await writeFixture(harness, 'red.gb', makeImage()) });
+                    await openByKeyboard(page, { path: await writeFixture(harness, 'red.gb', image()) });
                 }
                 await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
             }

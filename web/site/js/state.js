@@ -176,7 +176,11 @@ export class Editor {
         if (!this.image)
             return false;
         return this.chosen.some((index, entry) => {
-            const kept = this.handedOver && this.handedOver[entry] >= 0 ? this.handedOver[entry] : this.image.record[entry];
+            const handed = this.handedOver && this.handedOver[entry] >= 0;
+            // Where the file's two first species differ, any pick of the first writes both.
+            if (entry === 0 && !handed && index >= 0 && this.image.firstLoads)
+                return true;
+            const kept = handed ? this.handedOver[entry] : this.image.record[entry];
             return index >= 0 && index !== kept;
         });
     }
