@@ -102,17 +102,19 @@ def read_literals(text, at, joiner):
 
 
 def comment_above(text, at):
-    """A '// TRANSLATORS:' comment on the lines just above the call's line."""
+    """A '// TRANSLATORS:' comment above the statement that holds the call."""
     line_start = text.rfind("\n", 0, at) + 1
     lines = text[:line_start].split("\n")[:-1]
     found = []
     for line in reversed(lines):
         stripped = line.strip()
-        if not stripped.startswith("//"):
-            break
-        found.insert(0, stripped[2:].strip())
-        if stripped[2:].strip().startswith("TRANSLATORS:"):
-            return " ".join(found)
+        if stripped.startswith("//"):
+            found.insert(0, stripped[2:].strip())
+            if found[0].startswith("TRANSLATORS:"):
+                return " ".join(found)
+            continue
+        if found or not stripped or stripped.endswith((";", "{", "}")):
+            return None
     return None
 
 
@@ -137,8 +139,8 @@ def find_calls(path, names, joiner):
             msgid = second[0]
         else:
             msgid = first[0]
-        line = text.count("\n", 0, call.start()) + 1
-        found.append((context, msgid, f"{path.relative_to(ROOT)}:{line}",
+        # Files without lines, so that the template changes only with the texts.
+        found.append((context, msgid, str(path.relative_to(ROOT)),
                       comment_above(text, call.start())))
     return found
 
@@ -167,7 +169,7 @@ class PageTexts(html.parser.HTMLParser):
         self.open = []  # [tag, depth, pieces] of each marked element being read
 
     def place(self):
-        return f"{self.path.relative_to(ROOT)}:{self.getpos()[0]}"
+        return str(self.path.relative_to(ROOT))
 
     def handle_starttag(self, tag, attrs):
         attributes = dict(attrs)
@@ -488,7 +490,7 @@ def translated_desktop_files():
 def update():
     PO.mkdir(exist_ok=True)
     TEMPLATE.write_text(rendered_template(), encoding="utf-8")
-    _, wanted = read_po(TEMPLATE)
+    wanted = extract()
     for language in LANGUAGES:
         path = PO / f"{language}.po"
         have = catalogue(language) if path.exists() else {}
