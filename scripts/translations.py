@@ -26,7 +26,8 @@ LANGUAGES = ["fr", "de", "es", "it"]
 PSEUDO = "qps"
 DESKTOP = ROOT / "resources/platform/linux/example.tolvern.Rotalyn.desktop"
 METAINFO = ROOT / "resources/platform/linux/example.tolvern.Rotalyn.metainfo.xml"
-DESKTOP_KEYS = ["Name", "GenericName", "Comment", "Keywords"]
+# The name is the program's own, in every language.
+DESKTOP_KEYS = ["GenericName", "Comment", "Keywords"]
 CPP_FOLDERS = ["core", "files", "platform", "preview", "ui", "cli", "app", "web"]
 CONTEXT_SEPARATOR = "\x04"
 
@@ -152,7 +153,9 @@ def form_texts(path):
     for string in tree.getroot().iter("string"):
         if string.get("notr") == "true" or not string.text:
             continue
-        found.append((context, string.text, str(path.relative_to(ROOT)), string.get("comment")))
+        # uic writes a form's line ends as \n, and asks for the text so.
+        text = string.text.replace("\r\n", "\n")
+        found.append((context, text, str(path.relative_to(ROOT)), string.get("comment")))
     return found
 
 

@@ -214,6 +214,8 @@ void TestTranslation::everyTextComesFromTheCatalogue()
     setUpWindow();
     TfrmAbout about;
     m_main->SetAboutWindow(&about);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     TfrmPreview preview;
 
     QList<Shown> shown = ShownTexts(m_main.get()) + ShownTexts(&about) + ShownTexts(&preview);
@@ -257,7 +259,32 @@ void TestTranslation::eachLanguageShowsItsTextsInTheirPlaces()
     TfrmAbout about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
+    // The windows' places are fixed: each text fits where the English one stands, before a
+    // file is opened and after.
+    const auto checkFits = [&] {
+        for (QWidget* window : {static_cast<QWidget*>(m_main.get()), static_cast<QWidget*>(&about)}) {
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (!widget->isVisible())
+                    continue;
+                QString text;
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    text = label->text();
+                else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    text = button->text();
+                if (text.isEmpty())
+                    continue;
+                QVERIFY2(Fits(widget, text),
+                         qPrintable(widget->objectName() + QStringLiteral(": ") + text));
+                // A label that grows to its text stays inside its window.
+                QVERIFY2(window->rect().contains(
+                             QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())),
+                         qPrintable(widget->objectName() + QStringLiteral(": ") + text));
+            }
+        }
+    };
+    checkFits();
     openFixture();
+    checkFits();
 
     const std::string* randomise = Translation::Find("TfrmMain", "Randomise!");
     QVERIFY(randomise);
@@ -267,21 +294,6 @@ void TestTranslation::eachLanguageShowsItsTextsInTheirPlaces()
     QVERIFY(rightPanel() != QLatin1String("Pokémon Red"));
     QCOMPARE(about.windowTitle(), ToQt(*Translation::Find("TfrmAbout", "About")));
 
-    // The windows' places are fixed: each text fits where the English one stands.
-    for (QWidget* window : {static_cast<QWidget*>(m_main.get()), static_cast<QWidget*>(&about)}) {
-        for (QWidget* widget : window->findChildren<QWidget*>()) {
-            if (!widget->isVisible())
-                continue;
-            QString text;
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                text = label->text();
-            else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                text = button->text();
-            if (!text.isEmpty())
-                QVERIFY2(Fits(widget, text),
-                         qPrintable(widget->objectName() + QStringLiteral(": ") + text));
-        }
-    }
     QVERIFY2(m_main->menuBar()->sizeHint().width() <= m_main->width(), "the menu bar fits");
 }
 
