@@ -278,7 +278,11 @@ void TestTranslation::eachLanguageShowsItsTextsInTheirPlaces()
                 // A label that grows to its text stays inside its window.
                 QVERIFY2(window->rect().contains(
                              QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())),
-                         qPrintable(widget->objectName() + QStringLiteral(": ") + text));
+                         qPrintable(widget->objectName() + QStringLiteral(" at %1+%2 in %3: ")
+                                                               .arg(widget->mapTo(window, QPoint(0, 0)).x())
+                                                               .arg(widget->width())
+                                                               .arg(window->width()) +
+                                    text));
             }
         }
     };
