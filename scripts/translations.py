@@ -355,12 +355,15 @@ def write_po(path, header, entries, with_translations):
 
 
 TEMPLATE_HEADER = ("Project-Id-Version: Rotalyn\n"
+                   "MIME-Version: 1.0\n"
                    "Content-Type: text/plain; charset=UTF-8\n"
                    "Content-Transfer-Encoding: 8bit\n")
 
 
 def language_header(language):
-    return (f"Project-Id-Version: Rotalyn\nLanguage: {language}\n"
+    return ("Project-Id-Version: Rotalyn\nPO-Revision-Date: 2026-12-18 00:00+0000\n"
+            f"Last-Translator: Rotalyn's translators\nLanguage-Team: {LANGUAGE_NAMES[language]}\n"
+            f"Language: {language}\nMIME-Version: 1.0\n"
             "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n"
             f"Plural-Forms: {PLURAL_FORMS[language]}\n")
 
@@ -496,7 +499,11 @@ def update():
     wanted = extract()
     for language in LANGUAGES:
         path = PO / f"{language}.po"
-        have = catalogue(language) if path.exists() else {}
+        header, entries = read_po(path) if path.exists() else ("", [])
+        have = {entry.key: entry for entry in entries}
+        # A translator's tool keeps its own header fields: they stay.
+        if "MIME-Version" not in header:
+            header = language_header(language)
         merged = []
         for entry in wanted:
             found = have.get(entry.key)
@@ -505,7 +512,7 @@ def update():
             else:
                 entry.msgstr, entry.fuzzy = "", False
             merged.append(entry)
-        write_po(path, language_header(language), merged, True)
+        write_po(path, header, merged, True)
         for entry in merged:
             entry.msgstr = ""
     desktop, metainfo = translated_desktop_files()
