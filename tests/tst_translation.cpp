@@ -17,6 +17,7 @@
 #include "tests/mainwindowfixture.h"
 #include "ui/aboutwindow.h"
 #include "ui/application.h"
+#include "ui/bannerlettering.h"
 #include "ui/previewwindow.h"
 #include "version/version.h"
 
@@ -299,6 +300,12 @@ void TestTranslation::eachLanguageShowsItsTextsInTheirPlaces()
     QCOMPARE(about.windowTitle(), ToQt(*Translation::Find("TfrmAbout", "About")));
 
     QVERIFY2(m_main->menuBar()->sizeHint().width() <= m_main->width(), "the menu bar fits");
+    // The banner's line under the name ends before the species' picture.
+    const QString subtitle = ToQt(Tr("Title screens of Red and Blue"));
+    QVERIFY(subtitle != QLatin1String("Title screens of Red and Blue"));
+    QVERIFY2(int(BannerLettering::SubtitleAt.x()) + BannerLettering::SubtitleWidth(subtitle) <=
+                 BannerLettering::LetteringEnd,
+             qPrintable(subtitle));
 }
 
 // Asked for the C locale, a French user's desktop shows the English words, as before, even
