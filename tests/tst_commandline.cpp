@@ -941,6 +941,9 @@ void TestCommandLine::nothingToChangeWritesNothing()
 
 void TestCommandLine::messagesInTheUsersLanguage_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names the language in the user's settings, not in the environment");
+#endif
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::newRow("show") << QStringList{QStringLiteral("--show"), QStringLiteral("red.gb")} << 0;
