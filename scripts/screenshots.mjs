@@ -3,6 +3,9 @@
 //
 //   node scripts/screenshots.mjs image FILE                   write the pictured image
 //   node scripts/screenshots.mjs page FOLDER IMAGE PROGRAM    the page's pictures into FOLDER
+//   node scripts/screenshots.mjs page-language FOLDER IMAGE LANGUAGE
+//                                                             the page on a phone, an image
+//                                                             open, in LANGUAGE
 
 import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -68,12 +71,39 @@ async function takePagePictures(folder, image, program) {
     }
 }
 
+// The page as the language chosen on it shows it, on a phone, with an image open.
+async function takeLanguagePicture(folder, image, language) {
+    const harness = await startHarness();
+    try {
+        const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+        const context = await harness.browser.newContext(phone);
+        await context.addInitScript((code) => {
+            delete window.showOpenFilePicker;
+            localStorage.setItem('rotalyn-language', code);
+        }, language);
+        const page = await context.newPage();
+        await page.goto(harness.url);
+        await page.locator(`html[data-ready="true"][lang="${language}"]`).waitFor();
+        await page.setInputFiles('#open', image);
+        await page.waitForFunction(() => document.querySelectorAll('select:not([disabled])').length > 16);
+        await page.locator('main img').first().waitFor();
+        await page.screenshot({ path: join(folder, `page-phone-${language}.png`), fullPage: true });
+        console.log(`Took the page in ${language}`);
+        await context.close();
+    } finally {
+        await harness.close();
+    }
+}
+
 const [what, ...args] = process.argv.slice(2);
 if (what === 'image' && args.length === 1) {
     await writeFile(args[0], picturedImage());
 } else if (what === 'page' && args.length === 3) {
     await takePagePictures(...args);
+} else if (what === 'page-language' && args.length === 3) {
+    await takeLanguagePicture(...args);
 } else {
-    console.error('usage: screenshots.mjs image FILE | page FOLDER IMAGE PROGRAM');
+    console.error('usage: screenshots.mjs image FILE | page FOLDER IMAGE PROGRAM | ' +
+                  'page-language FOLDER IMAGE LANGUAGE');
     process.exit(2);
 }

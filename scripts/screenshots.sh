@@ -46,6 +46,17 @@ node scripts/screenshots.mjs image "$work/example.gb"
 "$build/tests/write_gbprogram" "$work/program.gb"
 
 if [[ ${#languages[@]} -gt 0 ]]; then
+    # Each language with the letter that opens its Help menu ("fr:a" for "&Aide").
+    marked=()
+    for language in "${languages[@]}"; do
+        marked+=("$language:$(python3 - "$language" <<'PY'
+import pathlib, re, sys
+text = pathlib.Path(f"po/{sys.argv[1]}.po").read_text(encoding="utf-8")
+found = re.search(r'msgctxt "TfrmMain"\nmsgid "&Help"\nmsgstr "[^&"]*&(.)', text)
+print(found.group(1).lower() if found else "h")
+PY
+)")
+    done
     # shellcheck disable=SC2016 # expanded by the inner shell
     xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
         set -euo pipefail
@@ -53,6 +64,8 @@ if [[ ${#languages[@]} -gt 0 ]]; then
         shift 3
         export QT_QPA_PLATFORM=xcb
         for language in "$@"; do
+            help=${language#*:}
+            language=${language%%:*}
             LANG=${language}_$(echo "$language" | tr a-z A-Z).UTF-8 "$program" "$work/example.gb" \
                 2>/dev/null & pid=$!
             main=
@@ -65,8 +78,6 @@ if [[ ${#languages[@]} -gt 0 ]]; then
             sleep 2
             import -window "$main" "$out/main-window-$language.png"
             # The Help menu, by the letter its name marks in this language, then About.
-            help=$(python3 -c "import re,sys; t=open(\"po/$language.po\").read(); \
-print(re.search(r\"msgctxt .TfrmMain.\\nmsgid .&Help.\\nmsgstr \\\"[^&]*&(.)\", t).group(1).lower())")
             xdotool windowfocus --sync "$main" key "alt+$help" Return
             sleep 2
             about=$(xdotool search --onlyvisible --class rotalyn 2>/dev/null | grep -vx "$main" | tail -n 1)
@@ -76,7 +87,7 @@ print(re.search(r\"msgctxt .TfrmMain.\\nmsgid .&Help.\\nmsgstr \\\"[^&]*&(.)\", 
             kill "$pid"; wait "$pid" || true
             echo "Took the windows in $language"
         done
-    ' bash "$out" "$(cd "$build/app" && pwd)/rotalyn" "$work" "${languages[@]}"
+    ' bash "$out" "$(cd "$build/app" && pwd)/rotalyn" "$work" "${marked[@]}"
     for language in "${languages[@]}"; do
         node scripts/screenshots.mjs page-language "$out" "$work/example.gb" "$language"
     done

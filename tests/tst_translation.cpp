@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -317,7 +318,10 @@ void TestTranslation::theCLocaleChangesNothing()
     const auto texts = [this] {
         QStringList texts;
         for (const Shown& shown : ShownTexts(m_main.get()))
-            texts << shown.where + QStringLiteral(": ") + QString(shown.text).remove(m_dir->path());
+            texts << shown.where + QStringLiteral(": ") +
+                         QString(shown.text)
+                             .remove(QDir::toNativeSeparators(m_dir->path()))
+                             .remove(m_dir->path());
         return texts;
     };
     const QStringList english = texts();
