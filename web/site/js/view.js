@@ -100,17 +100,23 @@ export class View {
         return selects;
     }
 
+    // On screen a rotation entry's number alone, wherever its name puts it; the whole name
+    // is read.
     nameEntry(label, name) {
-        if (label.dataset.entry === '0') {
+        const number = label.dataset.entry;
+        const numberAt = name.lastIndexOf(number);
+        if (number === '0' || numberAt < 0) {
             label.textContent = name;
             return;
         }
-        // On screen the entry's number, its name's last word; the whole name is read.
-        const numberAt = name.lastIndexOf(' ') + 1;
-        const prefix = document.createElement('span');
-        prefix.className = 'visually-hidden';
-        prefix.textContent = name.slice(0, numberAt);
-        label.replaceChildren(prefix, name.slice(numberAt));
+        const unseen = (text) => {
+            const span = document.createElement('span');
+            span.className = 'visually-hidden';
+            span.textContent = text;
+            return span;
+        };
+        const after = name.slice(numberAt + number.length);
+        label.replaceChildren(unseen(name.slice(0, numberAt)), number, ...(after ? [unseen(after)] : []));
     }
 
     // Wires the page to the editor; the page is usable from here on.
