@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "cli/clitexts.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 
 namespace
@@ -24,11 +25,16 @@ void StartUpMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 {
     if (type == QtFatalMsg) {
         QTextStream err(stderr);
-        err << "rotalyn: The window cannot open: no display was found";
-        if (!g_platformMessages.empty())
-            err << " (" << g_platformMessages.front().text.trimmed() << ')';
-        err << ".\nThe options " << CommandLine::HeadlessOptions()
-            << " need no display; see 'rotalyn --help'.\n";
+        const QString why =
+            g_platformMessages.empty()
+                ? QString::fromStdString(Tr("The window cannot open: no display was found."))
+                : QString::fromStdString(Tr("The window cannot open: no display was found (%1)."))
+                      .arg(g_platformMessages.front().text.trimmed());
+        // TRANSLATORS: %1 lists the options, as "--show, --set, --randomise".
+        err << "rotalyn: " << why << '\n'
+            << QString::fromStdString(Tr("The options %1 need no display; see 'rotalyn --help'."))
+                   .arg(CommandLine::HeadlessOptions())
+            << '\n';
         err.flush();
         std::_Exit(1);
     }

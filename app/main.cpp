@@ -6,6 +6,8 @@
 #include "app/displaycheck.h"
 #include "app/frontendchoice.h"
 #include "cli/commandline.h"
+#include "core/translation.h"
+#include "files/language.h"
 #include "platform/platform.h"
 #include "ui/application.h"
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
 {
     Platform::KeepStandardStreamsApart();
     const QStringList arguments = Platform::ArgumentsOf(argc, argv);
+    // Before anything is said, even that no display was found.
+    Language::Use(Platform::PreferredLanguages());
 #ifdef ROTALYN_CONSOLE_TWIN
     // Asked for the window, the console's twin hands over to the window program beside it,
     // so that the prompt is free again at once.
@@ -22,8 +26,10 @@ int main(int argc, char** argv)
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rotalyn.exe"));
         if (QProcess::startDetached(program, arguments.mid(1)))
             return 0;
-        QTextStream(stderr) << "rotalyn: " << QDir::toNativeSeparators(program)
-                            << " could not be started.\n";
+        QTextStream(stderr) << "rotalyn: "
+                            << QString::fromStdString(Tr("%1 could not be started."))
+                                   .arg(QDir::toNativeSeparators(program))
+                            << '\n';
         return 1;
     }
 #else
@@ -34,6 +40,7 @@ int main(int argc, char** argv)
 
     // Headless: no display is needed or touched.
     QCoreApplication app(argc, argv);
+    Language::TranslateQt();
     QTextStream out(stdout);
     QTextStream err(stderr);
     Platform::UseStandardStreams(out, err);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 
 // What only the command line says; every other text is the image library's.
@@ -18,7 +19,9 @@ inline QString HeadlessOptions()
 // --set of the first species, where the image's code does not say where it is.
 inline QString FirstSpeciesCannotBeSet()
 {
-    return ToQt(Texts::FirstSpeciesUnreadable()) + QStringLiteral(", so that entry cannot be set.");
+    // TRANSLATORS: %1 is "This image's code shows its first species in a way Rotalyn cannot
+    // read".
+    return ToQt(Tr("%1, so that entry cannot be set.")).arg(ToQt(Texts::FirstSpeciesUnreadable()));
 }
 
 } // namespace CommandLine

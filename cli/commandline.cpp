@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/standardoutput.h"
 #include "core/error.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 
 using namespace CommandLine;
@@ -15,7 +16,10 @@ using namespace CommandLine;
 namespace
 {
 
-const QString Hint = QStringLiteral("Try 'rotalyn --help' for more information.");
+QString Hint()
+{
+    return ToQt(Tr("Try 'rotalyn --help' for more information."));
+}
 constexpr int Usage = 2;
 
 int Run(const QStringList& arguments, const QString& windowOption, QTextStream& out,
@@ -29,7 +33,7 @@ int Run(const QStringList& arguments, const QString& windowOption, QTextStream& 
         }
         return Execute(std::get<Request>(std::move(parsed)), out, err);
     } catch (const UsageError& usage) {
-        err << "rotalyn: " << usage.message << '\n' << Hint << '\n';
+        err << "rotalyn: " << usage.message << '\n' << Hint() << '\n';
         return Usage;
     } catch (const RotalynError& error) {
         err << "rotalyn: " << ToQt(error.messageWithReason()) << '\n';
@@ -45,7 +49,7 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
     const int status = Run(arguments, windowOption, out, err);
     // What could not be printed was not done, as far as a script can tell.
     if (const std::optional<QString> failure = status == Done ? FlushFailure(out) : std::nullopt) {
-        err << "rotalyn: " << StandardOutputFailed;
+        err << "rotalyn: " << StandardOutputFailed();
         if (!failure->isEmpty())
             err << ": " << *failure;
         err << '\n';

@@ -16,6 +16,7 @@
 #include "core/randomdraw.h"
 #include "core/savesession.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/outputfile.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
@@ -37,16 +38,20 @@ void FindSpecies(std::vector<Setting>& settings, const SpeciesNames& names, QTex
         const std::optional<DisplayIndex> own = names.FindByOwnName(name);
         if (!usual && !own)
             throw UsageError{
-                QStringLiteral("'%1' names no species. 'rotalyn --list-species%2' "
-                               "lists the names.")
+                ToQt(Tr("'%1' names no species. 'rotalyn --list-species%2' "
+                        "lists the names."))
                     .arg(setting.name, names.own() ? QStringLiteral(" FILE") : QString())};
         setting.species = own.value_or(usual.value_or(0));
         if (usual && own && *usual != *own) {
             const QString set = ToQt(Texts::HexByte(SpeciesByteOf(*own)));
-            notes << "rotalyn: '" << setting.name << "' is this image's name of the byte " << set
-                  << " and the usual name of the byte "
-                  << ToQt(Texts::HexByte(SpeciesByteOf(*usual))) << " (" << ToQt(names.Of(*usual))
-                  << " in this image); " << set << " is set. Give the byte to set the other.\n";
+            // TRANSLATORS: %1 is the name given, %2 and %3 bytes such as 0x15, %4 a species.
+            notes << "rotalyn: "
+                  << ToQt(Tr("'%1' is this image's name of the byte %2 and the usual name of the "
+                             "byte %3 (%4 in this image); %2 is set. Give the byte to set the "
+                             "other."))
+                         .arg(setting.name, set, ToQt(Texts::HexByte(SpeciesByteOf(*usual))),
+                              ToQt(names.Of(*usual)))
+                  << '\n';
         }
     }
 }
@@ -65,7 +70,7 @@ void Show(const Document& document, QTextStream& out)
     const RomImage& image = document.image();
     const RecordPlaces& places = document.places();
     const QString unknown = QStringLiteral("unknown");
-    out << "game: " << ToQt(document.romName()) << '\n';
+    out << "game: " << ToQt(EnglishRomNameOf(document.version())) << '\n';
     out << "layout: " << (document.layout().recordSource == RecordSource::Code ? "code" : "usual")
         << '\n';
     out << "first-at: " << (places.start ? ToQt(Texts::HexOffset(*places.start)) : unknown) << '\n';
@@ -130,8 +135,10 @@ int Edit(Document& document, const Request& request, QTextStream& out, QTextStre
     const auto fail = [&](const std::string& message) {
         err << "rotalyn: " << ToQt(message) << '\n';
         if (!written.isEmpty())
-            err << "rotalyn: Written before this failure: "
-                << QDir::toNativeSeparators(written.join(QStringLiteral(", "))) << ".\n";
+            err << "rotalyn: "
+                << ToQt(Tr("Written before this failure: %1."))
+                       .arg(QDir::toNativeSeparators(written.join(QStringLiteral(", "))))
+                << '\n';
         return Failed;
     };
     // Once the save is judged: everything to be written is made, and every output checked,
@@ -157,7 +164,9 @@ int Edit(Document& document, const Request& request, QTextStream& out, QTextStre
         }
         WriteOutputFile(request.preview, png);
         written << request.preview;
-        notes << "Title screen written to " << QDir::toNativeSeparators(request.preview) << ".\n";
+        notes << ToQt(Tr("Title screen written to %1."))
+                     .arg(QDir::toNativeSeparators(request.preview))
+              << '\n';
     };
     if (!writes) {
         writePicture(false);

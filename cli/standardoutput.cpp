@@ -26,10 +26,10 @@ void WriteToStandardOutput(QTextStream& out, const Bytes& bytes)
     QIODevice* device = out.device();
     const auto size = qint64(bytes.size());
     if (!device || device->write(reinterpret_cast<const char*>(bytes.data()), size) != size)
-        throw RotalynError(StandardOutputFailed.toStdString(),
+        throw RotalynError(StandardOutputFailed().toStdString(),
                            device ? device->errorString().toStdString() : std::string());
     if (const std::optional<QString> failure = FlushFailure(out))
-        throw RotalynError(StandardOutputFailed.toStdString(), failure->toStdString());
+        throw RotalynError(StandardOutputFailed().toStdString(), failure->toStdString());
 }
 
 } // namespace CommandLine

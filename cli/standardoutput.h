@@ -5,13 +5,17 @@
 #include <QString>
 
 #include "core/bytes.h"
+#include "core/translation.h"
 
 class QTextStream;
 
 namespace CommandLine
 {
 
-inline const QString StandardOutputFailed = QStringLiteral("Unable to write to standard output");
+inline QString StandardOutputFailed()
+{
+    return QString::fromStdString(Tr("Unable to write to standard output"));
+}
 
 // Hands what was written to standard output on to the system, whose refusal (a full disk, a
 // closed output) shows only then; nothing where it was taken, or the system's words.

@@ -1,5 +1,8 @@
 #include "core/cartridge.h"
 
+#include "core/translation.h"
+
+
 namespace
 {
 
@@ -47,6 +50,21 @@ GameVersion GameVersionOfLetter(std::uint8_t letter)
 std::string RomNameOf(GameVersion version)
 {
     // Fixed texts.
+    switch (version) {
+    case GameVersion::Red:
+        // TRANSLATORS: the game's name as the game itself gives it in your language.
+        return Tr("Pokémon Red");
+    case GameVersion::Blue:
+        // TRANSLATORS: the game's name as the game itself gives it in your language.
+        return Tr("Pokémon Blue");
+    case GameVersion::Unrecognised:
+        break;
+    }
+    return {};
+}
+
+std::string EnglishRomNameOf(GameVersion version)
+{
     switch (version) {
     case GameVersion::Red:
         return "Pokémon Red";

@@ -50,3 +50,5 @@ inline constexpr std::int32_t VersionByteOffset = 0x13C;
 GameVersion GameVersionOfLetter(std::uint8_t letter);
 // "Pokémon Red", "Pokémon Blue", or nothing.
 std::string RomNameOf(GameVersion version);
+// The same in English whatever the language in use, for what scripts read.
+std::string EnglishRomNameOf(GameVersion version);

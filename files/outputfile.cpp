@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 #include "platform/platform.h"
 
@@ -77,14 +78,14 @@ void CheckWritable(const QString& path)
         ThrowUnableToCreate(path, Platform::NotAFileText(true));
     case Platform::FileKind::Other:
         ThrowUnableToCreate(path, Platform::NotAFileText(false) +
-                                      QStringLiteral(", FIFO or character device"));
+                                      ToQt(Tr(", FIFO or character device")));
     case Platform::FileKind::Regular:
         if (!info.isWritable())
-            ThrowUnableToCreate(path, QStringLiteral("Permission denied"));
+            ThrowUnableToCreate(path, ToQt(Tr("Permission denied")));
         return;
     case Platform::FileKind::Missing:
         break;
     }
     if (!QFileInfo(info.absolutePath()).isDir())
-        ThrowUnableToCreate(path, QStringLiteral("No such file or directory"));
+        ThrowUnableToCreate(path, ToQt(Tr("No such file or directory")));
 }

@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/outputfile.h"
 #include "files/qttext.h"
 #include "platform/platform.h"
@@ -50,7 +51,7 @@ qint64 OpenWholeFile(QFile& file, const QString& fileName)
     constexpr qint64 Largest = std::numeric_limits<std::int32_t>::max();
     if (size > Largest)
         throw RotalynError(Texts::RangeCheckError(),
-                           QStringLiteral("the file has %1 bytes, and at most %2 can be read")
+                           ToQt(Tr("the file has %1 bytes, and at most %2 can be read"))
                                .arg(size)
                                .arg(Largest)
                                .toStdString());
@@ -112,7 +113,7 @@ RomImage LoadRomImage(const QString& fileName)
             Texts::StreamReadError(),
             (file.error() != QFileDevice::NoError
                  ? file.errorString()
-                 : QStringLiteral("the file ended after %1 of its %2 bytes").arg(got).arg(size))
+                 : ToQt(Tr("the file ended after %1 of its %2 bytes")).arg(got).arg(size))
                 .toStdString());
     return RomImage(std::move(data));
 }

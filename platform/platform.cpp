@@ -2,12 +2,14 @@
 
 #include <QFileDevice>
 
+#include "core/translation.h"
+
 namespace Platform
 {
 
 QString NotAFileText(bool folder)
 {
-    return folder ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
+    return folder ? QString::fromStdString(Tr("Is a directory")) : QString::fromStdString(Tr("Not a regular file"));
 }
 
 QString FailedWriteText(const QFileDevice& file)

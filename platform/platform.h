@@ -89,6 +89,10 @@ bool SyncToDisk(QFile& file);
 // system's words in reason. Elsewhere a path is loaded as it is, and this does nothing.
 bool PreloadLibrary(const QString& path, QString& reason);
 
+// The languages the user reads, best first, as the system names them ("de_AT.UTF-8",
+// "fr-FR"); "C" first where the user asked for the C locale, whose messages are English.
+QStringList PreferredLanguages();
+
 // The system's words for the last failed call, such as "Permission denied".
 QString LastErrorText();
 // Why a path that exists cannot be read or replaced as a file, in the system's manner: "Is a

@@ -196,6 +196,24 @@ bool PreloadLibrary(const QString&, QString&)
     return true;
 }
 
+QStringList PreferredLanguages()
+{
+    // As gettext reads them: the first of LC_ALL, LC_MESSAGES and LANG that is set names the
+    // locale; a C one means English whatever LANGUAGE lists, which comes first otherwise.
+    QString locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qEnvironmentVariable(name);
+        if (!locale.isEmpty())
+            break;
+    }
+    if (locale.isEmpty() || locale == QLatin1String("C") || locale.startsWith(QLatin1String("C.")) ||
+        locale == QLatin1String("POSIX"))
+        return {QStringLiteral("C")};
+    QStringList wanted = qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    wanted << locale;
+    return wanted;
+}
+
 QString LastErrorText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));

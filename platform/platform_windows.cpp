@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -13,6 +14,8 @@
 #include <windows.h>
 
 #include <shellapi.h>
+
+#include "core/translation.h"
 
 namespace
 {
@@ -256,7 +259,7 @@ QString ReplaceFailedText(const QString& reason)
 {
     // Most programs keep a file they have open from being replaced, and the system says
     // only that access was denied.
-    return reason + QStringLiteral(" (the file may be open in another program)");
+    return QString::fromStdString(Tr("%1 (the file may be open in another program)")).arg(reason);
 }
 
 QStringList DescribeCallStack(const std::vector<void*>& calls)
@@ -290,6 +293,19 @@ bool PreloadLibrary(const QString& path, QString& reason)
     if (!module)
         reason = LastErrorText();
     return module != nullptr;
+}
+
+QStringList PreferredLanguages()
+{
+    // A console shell may ask for the C locale as on POSIX; the window follows the user's
+    // display language otherwise.
+    for (const char* name : {"LC_ALL", "LANG"}) {
+        const QString locale = qEnvironmentVariable(name);
+        if (locale == QLatin1String("C") || locale.startsWith(QLatin1String("C.")) ||
+            locale == QLatin1String("POSIX"))
+            return {QStringLiteral("C")};
+    }
+    return QLocale::system().uiLanguages();
 }
 
 QString LastErrorText()

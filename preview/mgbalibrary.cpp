@@ -10,6 +10,8 @@
 
 #include "core/error.h"
 #include "core/texts.h"
+#include "core/translation.h"
+#include "files/qttext.h"
 #include "platform/platform.h"
 
 namespace
@@ -58,11 +60,11 @@ QString BuiltForSeries()
 QString NotInstalledText(const QString& file)
 {
 #ifdef Q_OS_WIN
-    return CannotBeShown(QStringLiteral("the emulation library (%1) is missing.")
+    return CannotBeShown(ToQt(Tr("the emulation library (%1) is missing."))
                              .arg(QDir::toNativeSeparators(file)));
 #else
     return CannotBeShown(
-        QStringLiteral("the emulation library (%1, the package libmgba%2) is not installed.")
+        ToQt(Tr("the emulation library (%1, the package libmgba%2) is not installed."))
             .arg(file, BuiltForSeries()));
 #endif
 }
@@ -72,7 +74,7 @@ template <typename Function> void Resolve(QLibrary& library, Function& function,
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function)
         Fail(CannotBeShown(
-            QStringLiteral("the emulation library lacks %1.").arg(QString::fromLatin1(name))));
+            ToQt(Tr("the emulation library lacks %1.")).arg(QString::fromLatin1(name))));
 }
 
 void LoadOnce(QLibrary& library)
@@ -92,11 +94,11 @@ void CheckVersion(QLibrary& library)
 {
     const auto* version = reinterpret_cast<const char* const*>(library.resolve("projectVersion"));
     if (!version || !*version)
-        Fail(CannotBeShown(QStringLiteral("the emulation library does not say its version.")));
+        Fail(CannotBeShown(ToQt(Tr("the emulation library does not say its version."))));
     const QString found = QString::fromLatin1(*version).left(40);
     if (SeriesOf(found) != BuiltForSeries())
-        Fail(CannotBeShown(QStringLiteral("the emulation library is version %1; this build of "
-                                          "Rotalyn works only with version %2.")
+        Fail(CannotBeShown(ToQt(Tr("the emulation library is version %1; this build of "
+                                             "Rotalyn works only with version %2."))
                                .arg(found, BuiltForSeries())));
 }
 

@@ -12,6 +12,7 @@
 #include "core/imagetexts.h"
 #include "core/textformat.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "preview/mgbafunctions.h"
 
 namespace
@@ -49,14 +50,14 @@ const char* ConsoleFor(const Bytes& image)
 
 std::string StoppedText()
 {
-    return "The game stopped before its title screen: it ran into an instruction the Game Boy "
-           "does not have. The image may be damaged, or not a Pokémon Red or Blue game.";
+    return Tr("The game stopped before its title screen: it ran into an instruction the Game "
+              "Boy does not have. The image may be damaged, or not a Pokémon Red or Blue game.");
 }
 
 std::string NoTitleText()
 {
-    return Fill("The title screen did not appear within %1 seconds of the game's own time. The "
-                "image may be damaged, made by hand, or not a Pokémon Red or Blue game.",
+    return Fill(Tr("The title screen did not appear within %1 seconds of the game's own time. "
+                   "The image may be damaged, made by hand, or not a Pokémon Red or Blue game."),
                 {Decimal(int(Preview::MaxFramesToTitle / Preview::FramesPerSecond))});
 }
 
@@ -112,7 +113,7 @@ struct TitleScreenRun::Console {
         if (!core || !core->init(core)) {
             std::free(core);
             throw RotalynError(Texts::TitleScreenCannotBeShown(
-                "the emulation library could not make a Game Boy."));
+                Tr("the emulation library could not make a Game Boy.")));
         }
         // Settings in memory only: the emulator's own configuration is never read.
         mgba.initConfig(core, nullptr);
@@ -142,7 +143,7 @@ struct TitleScreenRun::Console {
             if (file)
                 file->close(file);
             throw RotalynError(
-                Texts::TitleScreenCannotBeShown("the emulator does not take this image."));
+                Texts::TitleScreenCannotBeShown(Tr("the emulator does not take this image.")));
         }
         core->reset(core);
         auto* cpu = static_cast<SM83Core*>(core->cpu);

@@ -4,12 +4,14 @@
 # and the machine lacks. Asks apt only when something is missing.
 set -euo pipefail
 
+# python3 compiles the translations in po/ into the build; Qt's own translations give its
+# file dialogs the user's language.
 desktop=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
          qt6-qpa-plugins fonts-dejavu-core fonts-crosextra-carlito xdg-utils
-         libxdamage-dev libmgba-dev)
+         libxdamage-dev libmgba-dev python3 qt6-translations-l10n)
 # The library as WebAssembly: Debian's emscripten brings its own clang and prebuilt
 # system libraries, so nothing is fetched while building.
-web=(cmake ninja-build emscripten)
+web=(cmake ninja-build emscripten python3)
 case "${1:-}" in
     --web)
         packages=("${web[@]}")

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include "core/textformat.h"
+#include "core/translation.h"
+#include "files/qttext.h"
 #include "ui/accessibleinterfaces.h"
 #include "ui/autosize.h"
 #include "ui/browser.h"
@@ -66,7 +69,7 @@ void TfrmAbout::Build()
                                          palette().color(QPalette::Window)));
     ui->Label1->setText(QStringLiteral("Rotalyn v" ROTALYN_VERSION_SHORT));
     // Screen readers read a dialog's text of three words or more, and no picture.
-    ui->Label1->setAccessibleName(QStringLiteral("Rotalyn version " ROTALYN_VERSION_SHORT));
+    ui->Label1->setAccessibleName(ToQt(Fill(Tr("Rotalyn version %1"), {ROTALYN_VERSION_SHORT})));
     Accessibility::ReadAsText(ui->Image1);
     ui->Label2->setText(QString::fromUtf8(ROTALYN_COPYRIGHT));
     for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})

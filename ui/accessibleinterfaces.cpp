@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include "core/translation.h"
+#include "files/qttext.h"
 #include "ui/announcer.h"
 #include "ui/linklabel.h"
 #include "ui/selectoraccessibility.h"
@@ -73,7 +75,7 @@ public:
         case QAccessible::Description:
             if (link()->Address().isEmpty())
                 return {};
-            return QStringLiteral("Opens %1 in the web browser.").arg(link()->Address());
+            return ToQt(Tr("Opens %1 in the web browser.")).arg(link()->Address());
         default:
             return QAccessibleWidget::text(t);
         }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 
+#include "files/language.h"
 #include "ui/aboutwindow.h"
 #include "ui/accessibleinterfaces.h"
 #include "ui/errorhandling.h"
@@ -51,6 +52,7 @@ int RunProgram(int argc, char** argv, const std::function<void(QApplication&)>& 
     if (startUp.end)
         startUp.end();
     SetUpApplication(app);
+    Language::TranslateQt();
 
     TfrmMain frmMain(document);
     TfrmAbout frmAbout;

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 
 #include "core/error.h"
+#include "core/translation.h"
+#include "files/qttext.h"
 
 Q_LOGGING_CATEGORY(lcBrowser, "rotalyn.browser")
 
@@ -90,7 +92,7 @@ void OpenInBrowser(const QString& address)
     process.setArguments(BrowserArguments(browser.params, address));
     errno = 0;
     if (browser.path.isEmpty() || !process.startDetached()) {
-        throw RotalynError(QStringLiteral("Failed to execute %1 : %2")
+        throw RotalynError(ToQt(Tr("Failed to execute %1 : %2"))
                                .arg(commandLine)
                                .arg(StartErrorCode(browser.path))
                                .toStdString());

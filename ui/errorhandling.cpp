@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "core/error.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 #include "platform/platform.h"
 #include "ui/dialogs.h"
@@ -50,7 +51,7 @@ ErrorReport DescribeCurrentError()
                 .stackTrace = {}};
     } catch (...) {
         return {.silent = false,
-                .message = QStringLiteral("Unknown error"),
+                .message = ToQt(Tr("Unknown error")),
                 .reason = {},
                 .stackTrace = {}};
     }
@@ -76,8 +77,8 @@ QString ErrorDialogText(const QString& message)
     QString first = message;
     if (!first.isEmpty() && !first.endsWith(QLatin1Char('.')))
         first += QLatin1Char('.');
-    return first + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\r"
-                                  "Press Cancel to kill the program.");
+    return first + ToQt(Tr("\r\rPress OK to ignore and risk data corruption.\r"
+                                     "Press Cancel to kill the program."));
 }
 
 void ReportCurrentError() noexcept

@@ -8,6 +8,7 @@
 #include "core/imagetexts.h"
 #include "core/savesession.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
 #include "preview/titlescreenrun.h"
@@ -129,8 +130,8 @@ void TfrmMain::mnuOpenClick()
     Dialogs::OpenFileRequest request;
     request.objectName = QStringLiteral("OpenRomDialog1");
     // Fixed texts.
-    request.title = QStringLiteral("Open Pokémon Red or Blue ROM...");
-    request.filter = QStringLiteral("Gameboy ROMs (*.gb,*.gbc)|*.gb;*.gbc");
+    request.title = ToQt(Tr("Open Pokémon Red or Blue ROM..."));
+    request.filter = ToQt(Tr("Gameboy ROMs (*.gb,*.gbc)")) + QStringLiteral("|*.gb;*.gbc");
     if (!m_chosenPath.isEmpty())
         request.directory = QFileInfo(m_chosenPath).absolutePath();
 

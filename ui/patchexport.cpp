@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/savesession.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/outputfile.h"
 #include "files/qttext.h"
 #include "files/romfile.h"
@@ -21,13 +22,20 @@ namespace
 struct PatchType {
     PatchFormat format;
     const char* extension;
-    const char* filter;
 };
+
+QString FilterOf(const PatchType& type)
+{
+    const QString pattern = QStringLiteral("*.") + QLatin1String(type.extension);
+    const QString name = type.format == PatchFormat::Bps ? ToQt(Tr("BPS patch (%1)"))
+                                                         : ToQt(Tr("IPS patch (%1)"));
+    return name.arg(pattern) + QLatin1Char('|') + pattern;
+}
 
 // BPS first: a patcher applies it to the very image it was made from and to no other.
 constexpr std::array<PatchType, 2> PatchTypes{{
-    {PatchFormat::Bps, "bps", "BPS patch (*.bps)|*.bps"},
-    {PatchFormat::Ips, "ips", "IPS patch (*.ips)|*.ips"},
+    {PatchFormat::Bps, "bps"},
+    {PatchFormat::Ips, "ips"},
 }};
 
 // The session's Write step: asks where, then writes the patch there in the format the name
@@ -38,9 +46,9 @@ bool WritePatch(QWidget* window, const Document& document, SaveSession& session)
     const QFileInfo imageFile(image);
     Dialogs::SaveFileRequest request;
     request.objectName = QStringLiteral("ExportPatchDialog1");
-    request.title = QStringLiteral("Export Patch");
+    request.title = ToQt(Tr("Export Patch"));
     for (const PatchType& type : PatchTypes)
-        request.filters << QString::fromLatin1(type.filter);
+        request.filters << FilterOf(type);
     request.fileName = imageFile.dir().filePath(imageFile.completeBaseName() + QLatin1Char('.') +
                                                 QLatin1String(PatchTypes.front().extension));
     const Dialogs::SaveFileAnswer answer = Dialogs::GetSaveFileName(window, request);

@@ -7,6 +7,7 @@
 
 #include "core/imagetexts.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 
 namespace
@@ -45,7 +46,7 @@ void RomPanel::ShowOpened(const Document& document)
     setText(romName);
     const QString path = ToQt(document.path());
     QStringList lines{
-        QStringLiteral("Saves to ") + path, ToQt(Texts::DescribeRecordPlaces(document.layout())),
+        ToQt(Tr("Saves to %1")).arg(path), ToQt(Texts::DescribeRecordPlaces(document.layout())),
         ToQt(Texts::DescribeKeptEntry(document.image(), document.layout(), document.names()))};
     if (document.names().own())
         lines << ToQt(Texts::OwnSpeciesNames());
@@ -55,7 +56,7 @@ void RomPanel::ShowOpened(const Document& document)
     setAccessibleName(
         QStringLiteral("%1. %2. %3").arg(romName, lines[0], lines.mid(1).join(QLatin1Char(' '))));
     // A long path is cut in its middle, so that the file's name stays in sight.
-    lines.first() = QStringLiteral("Saves to ") + FittedPath(path, fontMetrics());
+    lines.first() = ToQt(Tr("Saves to %1")).arg(FittedPath(path, fontMetrics()));
     setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                    .arg(lines.join(QLatin1Char('\n')).toHtmlEscaped()));
 }

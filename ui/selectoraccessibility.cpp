@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/texts.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 #include "ui/accessibility.h"
 
@@ -34,7 +35,7 @@ protected:
             const auto named = NamedSelectors().constFind(watched);
             if (named != NamedSelectors().constEnd())
                 static_cast<QComboBox*>(watched)->view()->setAccessibleName(
-                    QStringLiteral("Species for %1").arg(ToQt(Texts::EntryNameInFull(*named))));
+                    ToQt(Tr("Species for %1")).arg(ToQt(Texts::EntryNameInFull(*named))));
         }
         return false;
     }
@@ -45,7 +46,7 @@ QString SelectorValue(const QComboBox* box)
 {
     if (box->currentIndex() >= 0)
         return box->currentText();
-    return box->isEnabled() ? QStringLiteral("None: its byte names no species") : QString();
+    return box->isEnabled() ? ToQt(Tr("None: its byte names no species")) : QString();
 }
 
 // Qt names a combo box by its current text on Linux, which leaves sixteen lists that say
@@ -98,8 +99,8 @@ public:
             // Never the tooltip: that is a picture in markup, made on hover. The name already
             // says the list's place.
             if (box()->currentIndex() < 0 && box()->isEnabled())
-                return QStringLiteral("Its byte names no species and is kept as the file holds "
-                                      "it.");
+                return ToQt(Tr("Its byte names no species and is kept as the file holds "
+                                         "it."));
             // Why a list stays disabled while a file is open, where the window says so.
             return box()->accessibleDescription();
         default:

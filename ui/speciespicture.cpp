@@ -6,6 +6,7 @@
 
 #include "core/texts.h"
 #include "core/titlescreen.h"
+#include "core/translation.h"
 #include "files/qttext.h"
 
 QImage PictureImage(const FrontPicture& picture)
@@ -34,7 +35,7 @@ void SpeciesPicture::SetPicture(const std::optional<FrontPicture>& picture,
         return;
     }
     m_image = PictureImage(*picture);
-    setAccessibleName(QStringLiteral("Picture of the %1: %2")
+    setAccessibleName(ToQt(Tr("Picture of the %1: %2"))
                           .arg(ToQt(Texts::EntryName(Entry::First())), speciesName));
     show();
     update();
