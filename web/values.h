@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -53,7 +54,7 @@ inline Choices ChoicesFromArray(const val& array)
 // has one), empty for English.
 inline void UseTranslations(const std::string& code, const val& entries)
 {
-    Translation::Entries catalogue;
+    std::unordered_map<std::string, std::string> catalogue;
     const val keys = val::global("Object").call<val>("keys", entries);
     const int count = keys["length"].as<int>();
     for (int i = 0; i < count; ++i) {

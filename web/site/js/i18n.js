@@ -4,8 +4,8 @@
 // "context\u0004English" where the same English says two things. The library's own texts
 // are translated by the library, which is handed the same catalogue.
 //
-// Texts are marked t('English', ...) or tIn('context', 'English', ...), with literals only,
-// so that they can be found in the sources; %1 to %9 are filled in with the arguments. The
+// Texts are marked by t() or tIn() around English literals (a context first for tIn), so
+// that they can be found in the sources; %1 to %9 are filled in with the arguments. The
 // page's HTML marks its texts with data-i18n (the element's content) and data-i18n-attrs
 // (the attributes named).
 
