@@ -36,7 +36,7 @@ function unmarkedTexts() {
         /^Rotalyn( v[\d.]+)?$/.test(text) ||
         /^Pokémon (Red|Blue)$/.test(text) ||
         /^Copyright © \d+ /.test(text) ||
-        /\.(gbc?|bps|ips)$/.test(text) ||
+        /^[\w.-]+\.(gbc?|bps|ips)$/.test(text) ||
         /^(BPS|IPS)$/.test(text);
     const where = (element) => (element.id ? `#${element.id}` : `${element.localName}.${element.className}`);
     const shown = (element) => {
@@ -48,6 +48,8 @@ function unmarkedTexts() {
     const looked = new Set();
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (!node.textContent.trim())
+            continue;
         // A text is the whole of the element that holds it, past the code it quotes and
         // a list name's parts that only a screen reader reads.
         let element = node.parentElement;
@@ -55,7 +57,7 @@ function unmarkedTexts() {
             element = element.parentElement;
         const text = element.textContent.replace(/\s+/g, ' ').trim();
         // The languages are offered in their own names.
-        if (!text || looked.has(element) || element.closest('script, style, #language') || !shown(element))
+        if (looked.has(element) || element.closest('script, style, #language') || !shown(element))
             continue;
         looked.add(element);
         if (!keeps(text))
