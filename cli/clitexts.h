@@ -13,7 +13,10 @@ namespace CommandLine
 // The options that need no display and open no window.
 inline QString HeadlessOptions()
 {
-    return QStringLiteral("--show, --set, --randomise, --patch, --preview and --list-species");
+    // TRANSLATORS: a list's last two items, as "--preview and --list-species".
+    return ToQt(Tr("%1 and %2"))
+        .arg(QStringLiteral("--show, --set, --randomise, --patch, --preview"),
+             QStringLiteral("--list-species"));
 }
 
 // --set of the first species, where the image's code does not say where it is.

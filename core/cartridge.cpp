@@ -52,10 +52,11 @@ std::string RomNameOf(GameVersion version)
     // Fixed texts.
     switch (version) {
     case GameVersion::Red:
-        // TRANSLATORS: the game's name as the game itself gives it in your language.
+        // TRANSLATORS: the game's name as its players say it in your language, short enough for
+        // the window's status panel (130 pixels, about 15 characters): "Pokémon Rouge".
         return Tr("Pokémon Red");
     case GameVersion::Blue:
-        // TRANSLATORS: the game's name as the game itself gives it in your language.
+        // TRANSLATORS: as above: "Pokémon Bleu".
         return Tr("Pokémon Blue");
     case GameVersion::Unrecognised:
         break;

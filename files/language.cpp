@@ -1,5 +1,6 @@
 #include "files/language.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,18 +79,23 @@ QString Use(const QStringList& wanted)
 
 void TranslateQt()
 {
+    // Those of an earlier language leave first.
+    static std::vector<std::unique_ptr<QTranslator>> installed;
+    for (const auto& translator : installed)
+        QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
     const std::string code = Translation::Language();
     if (code == "en")
         return;
-    auto* app = QCoreApplication::instance();
     // Qt's own translations, where installed, for the file dialogs' words; ours come first.
-    auto* qt = new QTranslator(app);
+    auto qt = std::make_unique<QTranslator>();
     if (qt->load(QLocale(QString::fromStdString(code)), QStringLiteral("qtbase"),
-                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
-        delete qt;
-    QCoreApplication::installTranslator(new CatalogueTranslator(app));
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        installed.push_back(std::move(qt));
+    }
+    installed.push_back(std::make_unique<CatalogueTranslator>());
+    QCoreApplication::installTranslator(installed.back().get());
 }
 
 } // namespace Language

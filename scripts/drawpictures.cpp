@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "ui/bannerlettering.h"
+
 namespace
 {
 
@@ -163,7 +165,7 @@ void Save(const QImage& image, const QString& folder, const QString& name)
         qFatal("cannot write %s: %s", qPrintable(path), qPrintable(writer.errorString()));
 }
 
-QImage Banner(int scale)
+QImage Banner(int scale, bool subtitled)
 {
     QImage image = Canvas(474, 112, scale, QImage::Format_RGB888);
     QPainter p;
@@ -190,17 +192,14 @@ QImage Banner(int scale)
     p.setPen(Qt::white);
     p.drawText(QPointF(120, 65), QStringLiteral("Rotalyn"));
 
-    QFont sub(QStringLiteral("DejaVu Sans"));
-    sub.setPixelSize(14);
-    p.setFont(sub);
-    p.setPen(QColor(255, 255, 255, 230));
-    const QString subtitle = QStringLiteral("Title screens of Red and Blue");
-    p.drawText(QPointF(123, 90), subtitle);
+    // Other languages draw their own line over the bare banner.
+    const QString subtitle = subtitled ? QStringLiteral("Title screens of Red and Blue") : QString();
+    BannerLettering::DrawSubtitle(p, subtitle);
 
     // The first species' picture covers the right end from x = 361 on.
     const int lettering = std::max(123 + QFontMetrics(title).horizontalAdvance(QStringLiteral("Rotalyn")),
-                                   123 + QFontMetrics(sub).horizontalAdvance(subtitle));
-    if (lettering > 355)
+                                   123 + BannerLettering::SubtitleWidth(subtitle));
+    if (lettering > BannerLettering::LetteringEnd)
         qFatal("the banner's lettering reaches x = %d, under the species picture", lettering);
     return image;
 }
@@ -352,7 +351,8 @@ int main(int argc, char** argv)
     // Each picture also at double density, "@2x", which Qt takes on screens that want it.
     for (int scale : {1, 2}) {
         const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
-        Save(Banner(scale), folder, QStringLiteral("banner") + suffix);
+        Save(Banner(scale, true), folder, QStringLiteral("banner") + suffix);
+        Save(Banner(scale, false), folder, QStringLiteral("banner-bare") + suffix);
         Save(Logo(scale), folder, QStringLiteral("logo") + suffix);
         Save(OpenPicture(scale), folder, QStringLiteral("open") + suffix);
         Save(SavePicture(scale), folder, QStringLiteral("save") + suffix);

@@ -25,7 +25,7 @@ case "${1:-}" in
         # (through WebKitWebDriver, on a virtual display).
         packages=("${desktop[@]}" "${web[@]}" xauth binutils-mingw-w64-x86-64 python3-pefile
                   desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev lintian
-                  man-db chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
+                  man-db chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb gettext)
         ;;
     *)
         packages=("${desktop[@]}")

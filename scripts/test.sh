@@ -8,6 +8,10 @@ scripts/install-deps.sh --test
 
 # The README and docs/: links and pictures that resolve, the manual page's rendering current.
 python3 scripts/check-docs.py
+# The translations: every marked text in the template, every catalogue complete, and each
+# one as gettext's own check reads it.
+python3 scripts/translations.py check
+for catalogue in po/*.po; do msgfmt --check --output-file=/dev/null "$catalogue"; done
 
 # Warnings are errors in both builds, so that a new one cannot pass unseen.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON

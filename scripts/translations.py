@@ -26,7 +26,8 @@ LANGUAGES = ["fr", "de", "es", "it"]
 PSEUDO = "qps"
 DESKTOP = ROOT / "resources/platform/linux/example.tolvern.Rotalyn.desktop"
 METAINFO = ROOT / "resources/platform/linux/example.tolvern.Rotalyn.metainfo.xml"
-DESKTOP_KEYS = ["Name", "GenericName", "Comment", "Keywords"]
+# The name is the program's own, in every language.
+DESKTOP_KEYS = ["GenericName", "Comment", "Keywords"]
 CPP_FOLDERS = ["core", "files", "platform", "preview", "ui", "cli", "app", "web"]
 CONTEXT_SEPARATOR = "\x04"
 
@@ -102,17 +103,19 @@ def read_literals(text, at, joiner):
 
 
 def comment_above(text, at):
-    """A '// TRANSLATORS:' comment on the lines just above the call's line."""
+    """A '// TRANSLATORS:' comment above the statement that holds the call."""
     line_start = text.rfind("\n", 0, at) + 1
     lines = text[:line_start].split("\n")[:-1]
     found = []
     for line in reversed(lines):
         stripped = line.strip()
-        if not stripped.startswith("//"):
-            break
-        found.insert(0, stripped[2:].strip())
-        if stripped[2:].strip().startswith("TRANSLATORS:"):
-            return " ".join(found)
+        if stripped.startswith("//"):
+            found.insert(0, stripped[2:].strip())
+            if found[0].startswith("TRANSLATORS:"):
+                return " ".join(found)
+            continue
+        if found or not stripped or stripped.endswith((";", "{", "}")):
+            return None
     return None
 
 
@@ -137,8 +140,8 @@ def find_calls(path, names, joiner):
             msgid = second[0]
         else:
             msgid = first[0]
-        line = text.count("\n", 0, call.start()) + 1
-        found.append((context, msgid, f"{path.relative_to(ROOT)}:{line}",
+        # Files without lines, so that the template changes only with the texts.
+        found.append((context, msgid, str(path.relative_to(ROOT)),
                       comment_above(text, call.start())))
     return found
 
@@ -150,7 +153,9 @@ def form_texts(path):
     for string in tree.getroot().iter("string"):
         if string.get("notr") == "true" or not string.text:
             continue
-        found.append((context, string.text, str(path.relative_to(ROOT)), string.get("comment")))
+        # uic writes a form's line ends as \n, and asks for the text so.
+        text = string.text.replace("\r\n", "\n")
+        found.append((context, text, str(path.relative_to(ROOT)), string.get("comment")))
     return found
 
 
@@ -167,7 +172,7 @@ class PageTexts(html.parser.HTMLParser):
         self.open = []  # [tag, depth, pieces] of each marked element being read
 
     def place(self):
-        return f"{self.path.relative_to(ROOT)}:{self.getpos()[0]}"
+        return str(self.path.relative_to(ROOT))
 
     def handle_starttag(self, tag, attrs):
         attributes = dict(attrs)
@@ -350,12 +355,15 @@ def write_po(path, header, entries, with_translations):
 
 
 TEMPLATE_HEADER = ("Project-Id-Version: Rotalyn\n"
+                   "MIME-Version: 1.0\n"
                    "Content-Type: text/plain; charset=UTF-8\n"
                    "Content-Transfer-Encoding: 8bit\n")
 
 
 def language_header(language):
-    return (f"Project-Id-Version: Rotalyn\nLanguage: {language}\n"
+    return ("Project-Id-Version: Rotalyn\nPO-Revision-Date: 2026-12-18 00:00+0000\n"
+            f"Last-Translator: Rotalyn's translators\nLanguage-Team: {LANGUAGE_NAMES[language]}\n"
+            f"Language: {language}\nMIME-Version: 1.0\n"
             "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n"
             f"Plural-Forms: {PLURAL_FORMS[language]}\n")
 
@@ -488,10 +496,14 @@ def translated_desktop_files():
 def update():
     PO.mkdir(exist_ok=True)
     TEMPLATE.write_text(rendered_template(), encoding="utf-8")
-    _, wanted = read_po(TEMPLATE)
+    wanted = extract()
     for language in LANGUAGES:
         path = PO / f"{language}.po"
-        have = catalogue(language) if path.exists() else {}
+        header, entries = read_po(path) if path.exists() else ("", [])
+        have = {entry.key: entry for entry in entries}
+        # A translator's tool keeps its own header fields: they stay.
+        if "MIME-Version" not in header:
+            header = language_header(language)
         merged = []
         for entry in wanted:
             found = have.get(entry.key)
@@ -500,7 +512,7 @@ def update():
             else:
                 entry.msgstr, entry.fuzzy = "", False
             merged.append(entry)
-        write_po(path, language_header(language), merged, True)
+        write_po(path, header, merged, True)
         for entry in merged:
             entry.msgstr = ""
     desktop, metainfo = translated_desktop_files()

@@ -45,14 +45,20 @@ struct Run {
 
 // Runs the program with no display; where outputFile is given, its standard output goes
 // there. A crash gives the status -1.
+// The language is English unless settings such as "LANG=fr_FR.UTF-8" name another.
 Run Rotalyn(const QStringList& arguments, const QString& outputFile = {},
-            const std::function<void()>& inChild = {})
+            const std::function<void()>& inChild = {}, const QStringList& settings = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        environment.remove(QString::fromLatin1(name));
+    for (const QString& setting : settings)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0),
+                           setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(environment);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
@@ -192,6 +198,8 @@ private Q_SLOTS:
     void nothingToChangeWritesNothing_data();
     void nothingToChangeWritesNothing();
     void listSpecies();
+    void messagesInTheUsersLanguage_data();
+    void messagesInTheUsersLanguage();
     void namesOfTheImage();
     void unwritableOutputFails_data();
     void unwritableOutputFails();
@@ -929,6 +937,87 @@ void TestCommandLine::nothingToChangeWritesNothing()
 #else
     QSKIP("inodes are POSIX");
 #endif
+}
+
+void TestCommandLine::messagesInTheUsersLanguage_data()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names the language in the user's settings, not in the environment");
+#endif
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("show") << QStringList{QStringLiteral("--show"), QStringLiteral("red.gb")} << 0;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("saved") << QStringList{QStringLiteral("--set"), QStringLiteral("first=Mew"),
+                                          QStringLiteral("red.gb")}
+                           << 0;
+    QTest::newRow("no species")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("1=Nope"), QStringLiteral("red.gb")}
+        << 2;
+    QTest::newRow("Qt's unknown option")
+        << QStringList{QStringLiteral("--bogus"), QStringLiteral("red.gb")} << 2;
+    QTest::newRow("no game") << QStringList{QStringLiteral("--show"), QStringLiteral("notes.gb")}
+                             << 1;
+    QTest::newRow("nothing to patch")
+        << QStringList{QStringLiteral("--set"), QStringLiteral("first=Bulbasaur"),
+                       QStringLiteral("--patch"), QStringLiteral("out.ips"),
+                       QStringLiteral("red.gb")}
+        << 1;
+}
+
+// Messages follow the user's language; what scripts read does not: the statuses, --show, and
+// every word where the C locale is asked for.
+void TestCommandLine::messagesInTheUsersLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const auto run = [&](const QStringList& settings) {
+        // Each run starts from the same files.
+        QFile::remove(m_dir->filePath(QStringLiteral("out.ips")));
+        write(QStringLiteral("red.gb"), RomFixture());
+        QFile notes(m_dir->filePath(QStringLiteral("notes.gb")));
+        if (!notes.open(QIODevice::WriteOnly) || notes.write(QByteArray(0x8000, 'x')) != 0x8000)
+            qFatal("cannot write fixture");
+        notes.close();
+        QStringList inFolder;
+        for (const QString& argument : arguments)
+            inFolder << (argument.endsWith(QLatin1String(".gb")) ||
+                                 argument.endsWith(QLatin1String(".ips"))
+                             ? m_dir->filePath(argument)
+                             : argument);
+        return Rotalyn(inFolder, {}, {}, settings);
+    };
+    const Run english = run({});
+    const Run pseudo = run({QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LANGUAGE=qps")});
+    const Run inC = run({QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=fr_FR.UTF-8"),
+                         QStringLiteral("LANGUAGE=qps")});
+    QCOMPARE(english.status, status);
+    QCOMPARE(pseudo.status, status);
+    QCOMPARE(inC.status, status);
+    QCOMPARE(inC.out, english.out);
+    QCOMPARE(inC.err, english.err);
+    if (arguments.first() == QLatin1String("--show"))
+        QCOMPARE(pseudo.out, english.out);
+
+    // Every message, and every line of the help that is not an option's name or a line's
+    // continuation, is the catalogue's.
+    QStringList lines = pseudo.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (arguments.first() == QLatin1String("--help")) {
+        // The headings, the description's start and each option's and argument's line.
+        const QStringList help = pseudo.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines << help.mid(0, 2);
+        for (const QString& line : help) {
+            if (line.endsWith(QLatin1Char(':')) || line.startsWith(QLatin1String("  -")) ||
+                line.startsWith(QLatin1String("  FILE")))
+                lines << line;
+        }
+        QVERIFY(lines.size() > 12);
+    } else if (arguments.first() != QLatin1String("--show")) {
+        lines += pseudo.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+    }
+    for (const QString& line : std::as_const(lines))
+        QVERIFY2(line.contains(QStringLiteral("⟦")), qPrintable(line));
 }
 
 void TestCommandLine::listSpecies()

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QStringListModel>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "ui/accessibleinterfaces.h"
 #include "ui/announcer.h"
 #include "ui/autosize.h"
+#include "ui/bannerlettering.h"
 #include "ui/dialogs.h"
 #include "ui/errorhandling.h"
 #include "ui/focuskeeper.h"
@@ -46,13 +48,26 @@ std::optional<DisplayIndex> ShownIn(const QComboBox* selector)
     return index;
 }
 
+// The banner as drawn, its line under the name in the language in use.
+QPixmap BannerPixmap(qreal devicePixelRatio)
+{
+    if (Translation::Language() == "en")
+        return PicturePixmap(QStringLiteral("banner"), devicePixelRatio);
+    QPixmap banner = PicturePixmap(QStringLiteral("banner-bare"), devicePixelRatio);
+    QPainter painter(&banner);
+    // TRANSLATORS: the line under the name in the window's banner; it must end before the
+    // species' picture: about 30 characters at most.
+    BannerLettering::DrawSubtitle(painter, ToQt(Tr("Title screens of Red and Blue")));
+    return banner;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(Document& document, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_document(document)
 {
     ui->setupUi(this);
-    ui->Image1->setPixmap(PicturePixmap(QStringLiteral("banner"), devicePixelRatio()));
+    ui->Image1->setPixmap(BannerPixmap(devicePixelRatio()));
     ui->mnuOpen->setIcon(PictureIcon(QStringLiteral("open")));
     ui->mnuSave->setIcon(PictureIcon(QStringLiteral("save")));
     ui->mnuPreview->setIcon(PictureIcon(QStringLiteral("preview")));
