@@ -8,6 +8,7 @@ import {
     language,
     onLanguageChange,
     rememberLanguage,
+    t,
     useCatalogueIn,
     useLanguage,
 } from './i18n.js';
@@ -32,6 +33,29 @@ function fillAbout(texts) {
     const link = document.getElementById('about-link');
     link.textContent = texts.homePageText;
     link.href = texts.homePage;
+}
+
+// The banner's line under the name, in English part of its picture; in another language
+// written over the bare picture, as the window does.
+function letterBanner() {
+    const picture = document.querySelector('.banner img');
+    const line = document.querySelector('.banner-line');
+    const english = { src: picture.getAttribute('src'), srcset: picture.getAttribute('srcset') };
+    const bare = (address) => address.replace(/banner(@2x)?\.png/, 'banner-bare$1.png');
+    const show = () => {
+        const inEnglish = language() === 'en';
+        for (const attribute of ['src', 'srcset']) {
+            const address = inEnglish ? english[attribute] : bare(english[attribute]);
+            if (picture.getAttribute(attribute) !== address)
+                picture.setAttribute(attribute, address);
+        }
+        // TRANSLATORS: the line under the name in the window's banner; it must end before the
+        // species' picture: about 30 characters at most.
+        line.textContent = inEnglish ? '' : t('Title screens of Red and Blue');
+        line.hidden = inEnglish;
+    };
+    show();
+    onLanguageChange(show);
 }
 
 // The language picker shows the language in use, and puts the one picked in use at once:
@@ -96,6 +120,7 @@ async function start() {
     // change as soon as it is here.
     const startLanguage = chooseLanguage();
     const catalogue = fetchStartCatalogue(startLanguage);
+    letterBanner();
     const translated = useLanguage(startLanguage, catalogue);
     offerLanguages();
     trackHeight(document.querySelector('.record .actions'), '--bar-height');
