@@ -4,8 +4,8 @@
 //   node scripts/screenshots.mjs image FILE                   write the pictured image
 //   node scripts/screenshots.mjs page FOLDER IMAGE PROGRAM    the page's pictures into FOLDER
 //   node scripts/screenshots.mjs page-language FOLDER IMAGE LANGUAGE
-//                                                             the page on a phone, an image
-//                                                             open, in LANGUAGE
+//                                 the page on a phone in LANGUAGE (fr, de, es or it), the
+//                                 image open: FOLDER/page-phone-LANGUAGE.png
 
 import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -26,10 +26,15 @@ function picturedImage() {
 }
 
 // A page as a browser with no File System Access has it (every phone's), so that the file
-// is opened through the page's own file input.
-async function newPage(harness, options) {
+// is opened through the page's own file input; in `language` where one is given, as if
+// picked on the page before.
+async function newPage(harness, options, language = null) {
     const context = await harness.browser.newContext(options);
-    await context.addInitScript(() => delete window.showOpenFilePicker);
+    await context.addInitScript((language) => {
+        delete window.showOpenFilePicker;
+        if (language && location.protocol === 'http:')
+            localStorage.setItem('rotalyn-language', language);
+    }, language);
     const page = await context.newPage();
     await page.goto(harness.url);
     await page.locator('html[data-ready="true"]').waitFor();
@@ -38,15 +43,17 @@ async function newPage(harness, options) {
 
 async function open(page, path) {
     await page.setInputFiles('#open', path);
-    await page.getByRole('heading', { name: 'Pokémon Red' }).waitFor();
+    // Named in any language: the file's name is listed.
+    await page.locator('#file-details li').first().waitFor();
 }
+
+// A phone of 390 by 844 CSS pixels with a touch screen: no drop is offered there.
+const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
 async function takePagePictures(folder, image, program) {
     const harness = await startHarness();
     try {
-        // A phone of 390 by 844 CSS pixels with a touch screen: no drop is offered there.
-        const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-        const { context, page } = await newPage(harness, phone);
+        const { context, page } = await newPage(harness, Phone);
         const hint = await page.locator('.hint').isVisible();
         console.log(`On the phone the drop hint is ${hint ? 'shown' : 'not shown'}`);
         await page.screenshot({ path: join(folder, 'page-phone-start.png') });
@@ -71,23 +78,14 @@ async function takePagePictures(folder, image, program) {
     }
 }
 
-// The page as the language chosen on it shows it, on a phone, with an image open.
 async function takeLanguagePicture(folder, image, language) {
     const harness = await startHarness();
     try {
-        const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-        const context = await harness.browser.newContext(phone);
-        await context.addInitScript((code) => {
-            delete window.showOpenFilePicker;
-            localStorage.setItem('rotalyn-language', code);
-        }, language);
-        const page = await context.newPage();
-        await page.goto(harness.url);
-        await page.locator(`html[data-ready="true"][lang="${language}"]`).waitFor();
-        await page.setInputFiles('#open', image);
-        await page.waitForFunction(() => document.querySelectorAll('select:not([disabled])').length > 16);
-        await page.locator('main img').first().waitFor();
-        await page.screenshot({ path: join(folder, `page-phone-${language}.png`), fullPage: true });
+        const { context, page } = await newPage(harness, Phone, language);
+        await open(page, image);
+        await page.locator(`html[lang="${language}"]`).waitFor();
+        await page.locator('#first-picture[aria-label]').waitFor();
+        await page.screenshot({ path: join(folder, `page-phone-${language}.png`) });
         console.log(`Took the page in ${language}`);
         await context.close();
     } finally {
@@ -103,7 +101,6 @@ if (what === 'image' && args.length === 1) {
 } else if (what === 'page-language' && args.length === 3) {
     await takeLanguagePicture(...args);
 } else {
-    console.error('usage: screenshots.mjs image FILE | page FOLDER IMAGE PROGRAM | ' +
-                  'page-language FOLDER IMAGE LANGUAGE');
+    console.error('usage: screenshots.mjs image FILE | page FOLDER IMAGE PROGRAM | page-language FOLDER IMAGE LANGUAGE');
     process.exit(2);
 }

@@ -1,7 +1,7 @@
 // The image library as the page's JavaScript sees it: bytes as Uint8Arrays, texts as
-// strings, an entry's species as its index in the species table or -1 for none. Every rule
-// is the library's; this file only carries values across, and catches every error so that
-// none crosses into JavaScript.
+// strings in the language the page put in use, an entry's species as its index in the
+// species table or -1 for none. Every rule is the library's; this file only carries values
+// across, and catches every error so that none crosses into JavaScript.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "core/savesession.h"
 #include "core/species.h"
 #include "core/texts.h"
+#include "core/translation.h"
 #include "version/version.h"
 #include "web/desktoptexts.h"
 #include "web/values.h"
@@ -60,11 +61,12 @@ val FixedTexts()
         entryNames.call<void>("push", Texts::EntryName(entry));
     texts.set("entryNames", entryNames);
     texts.set("aboutVersion", std::string("Rotalyn v" ROTALYN_VERSION_SHORT));
-    texts.set("aboutText", std::string(DesktopTexts::AboutText));
-    texts.set("homePageText", std::string(DesktopTexts::HomePageText));
+    texts.set("aboutText", TrIn(DesktopTexts::AboutContext, DesktopTexts::AboutText));
+    texts.set("homePageText", TrIn(DesktopTexts::AboutContext, DesktopTexts::HomePageText));
     texts.set("homePage", std::string(DesktopTexts::HomePageAddress));
-    texts.set("previewTitle", std::string(DesktopTexts::PreviewTitle));
-    texts.set("previewScreenName", std::string(DesktopTexts::PreviewScreenName));
+    texts.set("previewTitle", TrIn(DesktopTexts::PreviewContext, DesktopTexts::PreviewTitle));
+    texts.set("previewScreenName",
+              TrIn(DesktopTexts::PreviewContext, DesktopTexts::PreviewScreenName));
 #ifdef ROTALYN_WEB_PREVIEW
     texts.set("previewInThisBuild", true);
 #else
@@ -351,6 +353,7 @@ private:
 
 EMSCRIPTEN_BINDINGS(rotalyn)
 {
+    emscripten::function("useTranslations", &WebValues::UseTranslations);
     emscripten::function("texts", &FixedTexts);
     emscripten::function("usualSpeciesNames", &UsualSpeciesNames);
     emscripten::function("unableToOpen", &UnableToOpen);

@@ -105,6 +105,7 @@ private:
 
 EMSCRIPTEN_BINDINGS(rotalyn_preview)
 {
+    emscripten::function("useTranslations", &WebValues::UseTranslations);
     emscripten::constant("framesPerSecond", Preview::FramesPerSecond);
     emscripten::class_<TitleScreen>("TitleScreen")
         .constructor<const val&, const val&>()

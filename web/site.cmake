@@ -1,11 +1,11 @@
-# Lays out the site: the page's own files, the library built as WebAssembly and the
-# program's pictures, then the service worker, which names every file to keep for use
+# Lays out the site: the page's own files, the library built as WebAssembly, the
+# catalogues of its languages and the program's pictures, then the service worker, which names every file to keep for use
 # offline and a cache version taken from their content, so that a changed site replaces
 # the cached one at the next visit. Every file but the page and the service worker lies in
 # a folder named by that version (v/VERSION/), so that no cache between the server and the
 # page can hand one version's file to another version.
-# Run as: cmake -DSOURCE_DIR=... -DLIBRARY_DIR=... -DPICTURES_DIR=... -DPICTURES=...
-#               -DVERSION=... -DSITE_DIR=... -P site.cmake
+# Run as: cmake -DSOURCE_DIR=... -DLIBRARY_DIR=... -DTRANSLATIONS_DIR=... -DLANGUAGES=...
+#               -DPICTURES_DIR=... -DPICTURES=... -DVERSION=... -DSITE_DIR=... -P site.cmake
 
 file(REMOVE_RECURSE ${SITE_DIR})
 set(stage ${SITE_DIR}/stage)
@@ -18,6 +18,11 @@ if(EXISTS ${LIBRARY_DIR}/preview.js)
 else()
     file(REMOVE ${stage}/js/previewworker.js)
 endif()
+# Every language's catalogue is kept at the first visit, so that the page changes language
+# offline too. The pseudo-language's, for the tests, is served but never kept.
+foreach(language IN LISTS LANGUAGES ITEMS qps)
+    file(COPY ${TRANSLATIONS_DIR}/${language}.json DESTINATION ${stage}/translations)
+endforeach()
 foreach(picture IN LISTS PICTURES)
     file(COPY ${PICTURES_DIR}/${picture} DESTINATION ${stage}/pictures)
 endforeach()
@@ -50,7 +55,9 @@ set(file_list "    './',\n")
 set(later_list "")
 list(REMOVE_ITEM files index.html)
 foreach(file IN LISTS files)
-    if(file MATCHES "^(lib/preview\\.|js/previewworker\\.js$)")
+    if(file STREQUAL "translations/qps.json")
+        # Fetched as any other file, never kept.
+    elseif(file MATCHES "^(lib/preview\\.|js/previewworker\\.js$)")
         string(APPEND later_list "    '${versioned}/${file}',\n")
     else()
         string(APPEND file_list "    '${versioned}/${file}',\n")

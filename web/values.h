@@ -1,9 +1,12 @@
 #pragma once
 
 // Values carried between the library and the page's JavaScript: bytes as Uint8Arrays, an
-// entry's species as its index in the species table or -1 for none.
+// entry's species as its index in the species table or -1 for none, a catalogue as an
+// object of texts.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -11,6 +14,7 @@
 #include "core/bytes.h"
 #include "core/document.h"
 #include "core/species.h"
+#include "core/translation.h"
 
 namespace WebValues
 {
@@ -43,6 +47,23 @@ inline Choices ChoicesFromArray(const val& array)
             chosen[entry] = index;
     }
     return chosen;
+}
+
+// Puts a language's catalogue in use for the library's texts: `entries` is the page's, a
+// plain object of translations by their English text (with its context before it where it
+// has one), empty for English.
+inline void UseTranslations(const std::string& code, const val& entries)
+{
+    std::unordered_map<std::string, std::string> catalogue;
+    const val keys = val::global("Object").call<val>("keys", entries);
+    const int count = keys["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        const std::string key = keys[i].as<std::string>();
+        const val value = entries[key];
+        if (value.isString())
+            catalogue.emplace(key, value.as<std::string>());
+    }
+    Translation::Use(code, std::move(catalogue));
 }
 
 } // namespace WebValues

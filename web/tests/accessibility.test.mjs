@@ -43,7 +43,8 @@ describe('Accessibility', () => {
         await openRed(page);
         for (const name of ListNames)
             assert.equal(await page.getByRole('combobox', { name, exact: true }).count(), 1, name);
-        assert.equal(await page.getByRole('combobox').count(), 17);
+        // The sixteen lists, the patch's format and the page's language.
+        assert.equal(await page.getByRole('combobox').count(), 18);
         for (const name of ['Randomise!', 'Preview', 'Save', 'Download patch', 'About'])
             assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
         assert.equal(await page.getByLabel('Open ROM...', { exact: true }).getAttribute('type'), 'file');

@@ -1,9 +1,9 @@
 // What must hold in every browser engine the page is for: open by the picker and by a drop,
 // a pick by keyboard, Randomise!, Save and the patch with the desktop's bytes, the preview's
-// first title frame, use offline after one visit, an update to a new version, and no
-// accessibility fault in any of those states. Runs in the engine ROTALYN_ENGINE names
-// (chromium, firefox or webkit; chromium by default), each test on a server of its own, so
-// that no service worker or cache of another test is in the way.
+// first title frame, use offline after one visit, a change of language, an update to a new
+// version, and no accessibility fault in any of those states. Runs in the engine
+// ROTALYN_ENGINE names (chromium, firefox or webkit; chromium by default), each test on a
+// server of its own, so that no service worker or cache of another test is in the way.
 
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -24,6 +24,7 @@ import {
     startHarness,
     writeFixture,
 } from './harness.mjs';
+import { translationOf } from './translations.mjs';
 import { nextVersion, siteVersion } from './versions.mjs';
 
 // The desktop command line and a scratch folder; the engine's browser.
@@ -254,6 +255,42 @@ describe('In this engine', () => {
         await page.click('button', 'Randomise!');
         const saved = await page.download(() => page.click('button', 'Save'));
         assert.deepEqual(saved.bytes, await desktopResult(harness, image, ['--randomise']));
+    });
+
+    it('changes language at once, offline too, keeping the open image and the choices', async (t) => {
+        const { page, stop } = await openSite(t);
+        await untilKeptForOffline(page);
+        await stop();
+        const pick = (code) => {
+            const picker = document.getElementById('language');
+            picker.value = code;
+            picker.dispatchEvent(new Event('change'));
+        };
+        const shown = () => ({
+            language: document.documentElement.lang,
+            randomise: document.getElementById('randomise').textContent,
+            file: document.getElementById('file-details').firstElementChild?.textContent ?? null,
+        });
+        const inFrench = { language: 'fr', randomise: await translationOf('fr', 'Randomise!'), file: null };
+        await page.evaluate(pick, 'fr');
+        await page.waitFor(() => document.documentElement.lang === 'fr');
+        assert.deepEqual(await page.evaluate(shown), inFrench);
+        // Remembered: the page starts in it again.
+        await page.reload();
+        assert.deepEqual(await page.evaluate(shown), inFrench);
+
+        await openFile(page, 'red.gb', makeImage());
+        await page.click('button', inFrench.randomise);
+        const drawn = await shownSpecies(page);
+        await page.evaluate(pick, 'it');
+        await page.waitFor(() => document.documentElement.lang === 'it');
+        assert.deepEqual(await page.evaluate(shown), {
+            language: 'it',
+            randomise: await translationOf('it', 'Randomise!'),
+            file: 'red.gb',
+        });
+        assert.deepEqual(await shownSpecies(page), drawn);
+        await assertAccessible(page, 'in Italian');
     });
 
     it('updates to a new version without mixing the two, keeping the preview for use offline', async (t) => {

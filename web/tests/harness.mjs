@@ -73,9 +73,23 @@ export function harnessOfThisFile(options) {
 // A page of its own (its own storage and service worker), with the page's start awaited.
 // `writeBack: false` makes it a browser that cannot write into a file the user opened;
 // `colorScheme: 'dark'` one whose user asked for dark pages; `hasTouch` one with a touch
-// screen.
-export async function openPage(harness, { writeBack = true, viewport, colorScheme = 'light', hasTouch = false } = {}) {
-    const context = await harness.browser.newContext({ acceptDownloads: true, viewport, colorScheme, hasTouch });
+// screen; `locale` ('de-AT') one set up in that language, `languages` (['pt-BR', 'it'])
+// one whose user listed these; `language` the language chosen on the page at an earlier
+// visit; `blocked` addresses (a glob) that the network fails to answer.
+export async function openPage(
+    harness,
+    { writeBack = true, viewport, colorScheme = 'light', hasTouch = false, locale, languages, language, blocked } = {}
+) {
+    const context = await harness.browser.newContext({ acceptDownloads: true, viewport, colorScheme, hasTouch, locale });
+    if (blocked)
+        await context.route(blocked, (route) => route.abort());
+    await context.addInitScript(({ languages, language }) => {
+        if (languages)
+            Object.defineProperty(Navigator.prototype, 'languages', { get: () => Object.freeze([...languages]) });
+        // Only where there is a page: the blank one before it keeps nothing.
+        if (language && location.protocol === 'http:' && localStorage.getItem('rotalyn-language') === null)
+            localStorage.setItem('rotalyn-language', language);
+    }, { languages, language });
     await context.addInitScript((writeBack) => {
         if (!writeBack) {
             delete window.showOpenFilePicker;

@@ -2,6 +2,8 @@
 // into (the File System Access API, in Chromium browsers), or a file only read, whose
 // edited image is handed over as a download. Nothing here leaves the machine.
 
+import { t } from './i18n.js';
+
 // A file the page may write back into, and its picker; a page shown in another site's frame
 // is kept from the picker.
 export const canWriteBack =
@@ -14,9 +16,10 @@ export const greysOutUnknownTypes =
     /iPhone|iPad|iPod/.test(navigator.userAgent) ||
     (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
 
-const ImageTypes = [
+// As the desktop's dialog names them.
+const imageTypes = () => [
     {
-        description: 'Gameboy ROMs',
+        description: t('Gameboy ROMs'),
         accept: { 'application/octet-stream': ['.gb', '.gbc'] },
     },
 ];
@@ -50,7 +53,7 @@ async function readFile(file) {
 // The file the user picks, as a Source; null where the picker was closed without one.
 export async function pickFile() {
     try {
-        const [handle] = await window.showOpenFilePicker({ types: ImageTypes, multiple: false });
+        const [handle] = await window.showOpenFilePicker({ types: imageTypes(), multiple: false });
         return Source.fromHandle(handle);
     } catch (error) {
         if (error.name === 'AbortError')

@@ -15,7 +15,8 @@ export async function loadLibrary() {
 class Library {
     constructor(module) {
         this.module = module;
-        // Every text the page shows of the desktop's, from the texts all front ends share.
+        // Every text the page shows of the desktop's, from the texts all front ends share,
+        // in the language in use: one object, its fixed texts replaced when that changes.
         this.texts = {
             ...module.texts(),
             unableToOpen: (fileName) => module.unableToOpen(fileName),
@@ -26,6 +27,13 @@ class Library {
         // One draw for the page's whole run, as in the desktop program: its first press
         // gives the same species as the desktop's first press.
         this.generator = new module.RandomDraw();
+    }
+
+    // The catalogue of a language, for the library's own texts: `entries` as the page's
+    // catalogue holds them, empty for English.
+    useTranslations(code, entries) {
+        this.module.useTranslations(code, entries);
+        Object.assign(this.texts, this.module.texts());
     }
 
     // An OpenImage, or the lines that say why the file is refused.
@@ -63,6 +71,11 @@ export class OpenImage {
         this.ownNames = description.ownNames;
         this.record = description.record;
         this.firstKnown = description.firstKnown;
+        this.showTexts(description);
+    }
+
+    // What the library says of the image, in the language in use.
+    showTexts(description = this.document.describe()) {
         this.firstNote = description.firstNote;
         // { byDefault, byOption }, named, where an option picks between two first species
         // and the file holds two different ones; else null.
@@ -77,12 +90,13 @@ export class OpenImage {
         return this.document.picture(index);
     }
 
+    // Empty once the image is closed: nothing is said of it any more.
     openedAnnouncement(first) {
-        return this.document.openedAnnouncement(first);
+        return this.document ? this.document.openedAnnouncement(first) : '';
     }
 
     drawnAnnouncement(first) {
-        return this.document.drawnAnnouncement(first);
+        return this.document ? this.document.drawnAnnouncement(first) : '';
     }
 
     // The image as read or saved last, as bytes, for the preview.

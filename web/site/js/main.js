@@ -2,6 +2,16 @@
 // the service worker that keeps the site for use offline.
 
 import { greysOutUnknownTypes, Source } from './files.js';
+import {
+    chooseLanguage,
+    fetchStartCatalogue,
+    language,
+    onLanguageChange,
+    rememberLanguage,
+    t,
+    useCatalogueIn,
+    useLanguage,
+} from './i18n.js';
 import { loadLibrary } from './library.js';
 import { PageTexts } from './pagetexts.js';
 import { Editor } from './state.js';
@@ -9,7 +19,13 @@ import { keepForOffline } from './update.js';
 import { View } from './view.js';
 
 function showAbout(texts) {
+    fillAbout(texts);
+    onLanguageChange(() => fillAbout(texts));
     const dialog = document.getElementById('about-dialog');
+    document.getElementById('about').addEventListener('click', () => dialog.showModal());
+}
+
+function fillAbout(texts) {
     document.getElementById('about-title').textContent = texts.aboutVersion;
     document.getElementById('about-copyright').textContent = texts.copyright;
     // Its lines are broken for the desktop's window; here they flow.
@@ -17,7 +33,47 @@ function showAbout(texts) {
     const link = document.getElementById('about-link');
     link.textContent = texts.homePageText;
     link.href = texts.homePage;
-    document.getElementById('about').addEventListener('click', () => dialog.showModal());
+}
+
+// The banner's line under the name, in English part of its picture; in another language
+// written over the bare picture, as the window does.
+function letterBanner() {
+    const picture = document.querySelector('.banner img');
+    const line = document.querySelector('.banner-line');
+    const english = { src: picture.getAttribute('src'), srcset: picture.getAttribute('srcset') };
+    const bare = (address) => address.replace(/banner(@2x)?\.png/, 'banner-bare$1.png');
+    const show = () => {
+        const inEnglish = language() === 'en';
+        for (const attribute of ['src', 'srcset']) {
+            const address = inEnglish ? english[attribute] : bare(english[attribute]);
+            if (picture.getAttribute(attribute) !== address)
+                picture.setAttribute(attribute, address);
+        }
+        // TRANSLATORS: the line under the name in the window's banner; it must end before the
+        // species' picture: about 30 characters at most.
+        line.textContent = inEnglish ? '' : t('Title screens of Red and Blue');
+        line.hidden = inEnglish;
+    };
+    show();
+    onLanguageChange(show);
+}
+
+// The language picker shows the language in use, and puts the one picked in use at once:
+// the open image and the choices made stay as they are. It works before the library has
+// loaded, which is then handed the language in use.
+function offerLanguages() {
+    const picker = document.getElementById('language');
+    // The pseudo-language is never offered: then the picker names none.
+    const show = () => (picker.value = language());
+    show();
+    onLanguageChange(show);
+    picker.addEventListener('change', async () => {
+        const code = picker.value;
+        rememberLanguage(code);
+        await useLanguage(code);
+        // Where the catalogue could not be had, the language in use stays and is shown.
+        show();
+    });
 }
 
 // An installed page opens the .gb or .gbc file it was started with.
@@ -60,6 +116,13 @@ function pickWhileLoading() {
 }
 
 async function start() {
+    // The language's catalogue is fetched while the library loads; the page's own texts
+    // change as soon as it is here.
+    const startLanguage = chooseLanguage();
+    const catalogue = fetchStartCatalogue(startLanguage);
+    letterBanner();
+    const translated = useLanguage(startLanguage, catalogue);
+    offerLanguages();
     trackHeight(document.querySelector('.record .actions'), '--bar-height');
     trackHeight(document.getElementById('preview'), '--sheet-height');
     const pickedWhileLoading = pickWhileLoading();
@@ -68,9 +131,12 @@ async function start() {
         library = await loadLibrary();
     } catch (error) {
         document.getElementById('open').disabled = true;
-        document.getElementById('file-status').textContent = PageTexts.loadFailed;
+        await translated;
+        document.getElementById('file-status').textContent = PageTexts.loadFailed();
         throw error;
     }
+    await translated;
+    useCatalogueIn((code, entries) => library.useTranslations(code, entries));
     if (greysOutUnknownTypes)
         document.getElementById('open').removeAttribute('accept');
     const view = new View(library.texts);

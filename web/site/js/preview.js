@@ -3,6 +3,7 @@
 // The worker, and with it the emulator's code, is only made when a preview is asked for;
 // stopping the preview ends it.
 
+import { catalogue, language } from './i18n.js';
 import { PageTexts } from './pagetexts.js';
 
 const Width = 160;
@@ -28,14 +29,25 @@ export class PreviewPanel {
         this.image = null;
         this.choices = null;
         this.restart = null;
-        $('preview-title').textContent = texts.previewTitle;
-        this.screen.setAttribute('aria-label', texts.previewScreenName);
+        this.showFixedTexts();
         $('preview-close').addEventListener('click', () => this.close());
         window.addEventListener('resize', () => this.fit());
     }
 
     get shown() {
         return !this.panel.hidden;
+    }
+
+    showFixedTexts() {
+        $('preview-title').textContent = this.texts.previewTitle;
+        this.screen.setAttribute('aria-label', this.texts.previewScreenName);
+    }
+
+    // In another language the game starts again, its texts in that language.
+    languageChanged(image, first, chosen) {
+        this.showFixedTexts();
+        if (this.shown && this.image === image)
+            this.play(image, first, chosen);
     }
 
     // Runs the image as the choices would save it, from power-on; a run already playing
@@ -79,9 +91,15 @@ export class PreviewPanel {
             if (this.worker !== worker)
                 return;
             this.stop();
-            this.setStatus(this.texts.titleScreenCannotBeShown(PageTexts.emulatorNotLoaded), true);
+            this.setStatus(this.texts.titleScreenCannotBeShown(PageTexts.emulatorNotLoaded()), true);
         };
-        worker.postMessage({ image: image.bytes(), chosen: [...chosen] });
+        // The game's refusals are the library's texts, in the page's language.
+        worker.postMessage({
+            image: image.bytes(),
+            chosen: [...chosen],
+            language: language(),
+            translations: catalogue(),
+        });
     }
 
     // The lists changed while the game shows them: the run and its caption end at once, and

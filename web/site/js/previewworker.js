@@ -2,7 +2,8 @@
 // emulator, runs the image as the page's choices would save it to its title screen, then
 // plays it at the console's pace. The page ends the run by ending this worker.
 //
-// In:  { image, chosen }, once: the image as read or saved last, and the page's choices.
+// In:  { image, chosen, language, translations }, once: the image as read or saved last,
+//      the page's choices, and the language the page shows with its catalogue.
 // Out: { title: pixels } once the title screen is drawn, then { frame: pixels } at the
 //      console's pace whenever the picture changes; or { failed: message }. Pixels are
 //      160 x 144 RGBA.
@@ -22,6 +23,7 @@ self.onmessage = async ({ data }) => {
         self.postMessage({ failed: String(error.message || error) });
         return;
     }
+    module.useTranslations(data.language, data.translations);
     const run = new module.TitleScreen(data.image, data.chosen);
     const reached = run.start();
     if (reached.message !== undefined) {

@@ -2,7 +2,7 @@
 // and where it came from, what each list shows, and the open, draw, save and patch flows.
 // The view shows the state and answers the questions a command asks through `ui`:
 //   ask(title, text, defaultAnswer) -> Promise<boolean>, tell(title, text) -> Promise,
-//   announce(text), changed().
+//   announce(text or a function that gives it in the language in use), changed().
 
 import { download, mayWrite, readState, writeInto } from './files.js';
 import { EntryCount } from './library.js';
@@ -88,7 +88,9 @@ export class Editor {
         // benchmark.
         performance.measure('rotalyn-opened', 'rotalyn-open');
         performance.measure('rotalyn-shown', 'rotalyn-read');
-        this.ui.announce(this.image.openedAnnouncement(this.shown[0]));
+        const image = this.image;
+        const first = this.shown[0];
+        this.ui.announce(() => image.openedAnnouncement(first));
     }
 
     closeImage() {
@@ -120,7 +122,8 @@ export class Editor {
             }
         });
         this.ui.changed();
-        this.ui.announce(this.image.drawnAnnouncement(drawn[0]));
+        const image = this.image;
+        this.ui.announce(() => image.drawnAnnouncement(drawn[0]));
     }
 
     save() {

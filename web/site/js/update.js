@@ -3,6 +3,7 @@
 // new one is ready, and reloads into it when its user agrees, never during a save or while
 // the page asks something.
 
+import { onLanguageChange } from './i18n.js';
 import { PageTexts } from './pagetexts.js';
 
 export async function keepForOffline(editor) {
@@ -45,6 +46,7 @@ class UpdateNotice {
         this.worker = null;
         this.agreed = false;
         this.element = null;
+        onLanguageChange(() => this.showTexts());
     }
 
     // `worker`: the new version's, waiting; null where it already serves the site.
@@ -53,17 +55,24 @@ class UpdateNotice {
         if (this.element)
             return;
         const text = document.createElement('p');
-        text.textContent = PageTexts.newVersionReady;
         const button = document.createElement('button');
         button.type = 'button';
         button.className = 'secondary';
-        button.textContent = PageTexts.reload;
         button.addEventListener('click', () => this.reload(button));
         this.element = document.createElement('div');
         this.element.className = 'update';
         this.element.setAttribute('role', 'status');
         this.element.append(text, button);
+        this.showTexts();
         document.body.append(this.element);
+    }
+
+    showTexts() {
+        if (!this.element)
+            return;
+        const [text, button] = this.element.children;
+        text.textContent = PageTexts.newVersionReady();
+        button.textContent = PageTexts.reload();
     }
 
     async reload(button) {

@@ -3,6 +3,7 @@
 // shows the editor's state and turns the user's actions into its commands.
 
 import { canWriteBack, droppedSource, pickFile, Source } from './files.js';
+import { onLanguageChange } from './i18n.js';
 import { EntryCount } from './library.js';
 import { PageTexts } from './pagetexts.js';
 import { PreviewPanel } from './preview.js';
@@ -41,30 +42,45 @@ export class View {
         this.previewButton = $('preview-button');
         this.preview = new PreviewPanel(texts, (text) => this.announce(text));
         this.announcer = $('announcer');
+        // What the live region said last, asked for again in another language.
+        this.announced = null;
         this.message = $('message');
+        this.labels = [];
         this.selects = this.buildEntries();
-        $('copyright').textContent = texts.copyright;
+        this.showFixedTexts();
         this.status.tabIndex = -1;
+        onLanguageChange(() => this.languageChanged());
+    }
+
+    // Every text on screen again, in the language now in use; what is open and chosen stays.
+    languageChanged() {
+        this.showFixedTexts();
+        if (!this.editor)
+            return;
+        if (this.editor.image)
+            this.editor.image.showTexts();
+        this.render();
+        this.preview.languageChanged(this.editor.image, this.editor.shown[0], this.editor.chosen);
+        if (this.announced)
+            this.announcer.textContent = this.announced();
+    }
+
+    showFixedTexts() {
+        $('copyright').textContent = this.texts.copyright;
+        this.labels.forEach((label, entry) => this.nameEntry(label, this.texts.entryNames[entry]));
+        if (!this.texts.previewInThisBuild)
+            $('no-preview').textContent = this.texts.noPreviewInThisBuild;
     }
 
     // The lists, named as the desktop names them: "1st Pokémon", "Rotation entry 1" to 15.
     buildEntries() {
         const selects = [];
         for (let entry = 0; entry < EntryCount; ++entry) {
-            const name = this.texts.entryNames[entry];
             const id = `entry-${entry}`;
             const label = document.createElement('label');
             label.htmlFor = id;
-            if (entry === 0) {
-                label.textContent = name;
-            } else {
-                // On screen the entry's number, its name's last word; the whole name is read.
-                const numberAt = name.lastIndexOf(' ') + 1;
-                const prefix = document.createElement('span');
-                prefix.className = 'visually-hidden';
-                prefix.textContent = name.slice(0, numberAt);
-                label.append(prefix, name.slice(numberAt));
-            }
+            label.dataset.entry = entry;
+            this.labels.push(label);
             const select = document.createElement('select');
             select.id = id;
             select.disabled = true;
@@ -82,6 +98,25 @@ export class View {
             selects.push(select);
         }
         return selects;
+    }
+
+    // On screen a rotation entry's number alone, wherever its name puts it; the whole name
+    // is read.
+    nameEntry(label, name) {
+        const number = label.dataset.entry;
+        const numberAt = name.lastIndexOf(number);
+        if (number === '0' || numberAt < 0) {
+            label.textContent = name;
+            return;
+        }
+        const unseen = (text) => {
+            const span = document.createElement('span');
+            span.className = 'visually-hidden';
+            span.textContent = text;
+            return span;
+        };
+        const after = name.slice(numberAt + number.length);
+        label.replaceChildren(unseen(name.slice(0, numberAt)), number, ...(after ? [unseen(after)] : []));
     }
 
     // Wires the page to the editor; the page is usable from here on.
@@ -107,7 +142,6 @@ export class View {
     // Escape or Close stops it. Without the emulator in this build the page says so.
     attachPreview() {
         if (!this.texts.previewInThisBuild) {
-            $('no-preview').textContent = this.texts.noPreviewInThisBuild;
             $('no-preview').hidden = false;
             return;
         }
@@ -180,11 +214,14 @@ export class View {
         this.render();
     }
 
+    // `text`, or a function that gives it in the language in use.
     announce(text) {
+        this.announced = typeof text === 'function' ? text : () => text;
+        const announced = this.announced;
         // A live region speaks a change: emptied first, so that the same words are said again.
         this.announcer.textContent = '';
         setTimeout(() => {
-            this.announcer.textContent = text;
+            this.announcer.textContent = announced();
         }, 50);
     }
 
