@@ -52,7 +52,8 @@ function markElement([role, name]) {
     };
     const visible = (element) => element.getClientRects().length > 0;
     const found = [...document.querySelectorAll(candidates)].find(
-        (element) => visible(element) && accessibleName(element) === name
+        // Names compared as heard: a no-break space (before "!" in French) is a space.
+        (element) => visible(element) && accessibleName(element) === name.replace(/\s+/g, ' ').trim()
     );
     if (!found)
         return null;
