@@ -47,6 +47,7 @@ async function weight() {
     const kinds = { HTML: ['.html'], CSS: ['.css'], JavaScript: ['.js', '.webmanifest'], WebAssembly: ['.wasm'], pictures: ['.png'] };
     const totals = Object.fromEntries(Object.keys(kinds).map((kind) => [kind, { raw: 0, gzip: 0 }]));
     const preview = { raw: 0, gzip: 0 };
+    const catalogue = { raw: 0, gzip: 0 };
     for (const file of await filesOf(siteDir)) {
         const bytes = await readFile(file);
         // The preview's files come only when a preview is asked for.
@@ -55,10 +56,18 @@ async function weight() {
             preview.gzip += gzipSync(bytes, { level: 9 }).length;
             continue;
         }
+        // A visit in another language than English loads that language's catalogue alone; the
+        // pseudo-language's is the tests'.
+        if (extname(file) === '.json') {
+            if (!file.endsWith('qps.json') && bytes.length > catalogue.raw)
+                Object.assign(catalogue, { raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
+            continue;
+        }
         const kind = Object.keys(kinds).find((k) => kinds[k].includes(extname(file)));
         totals[kind].raw += bytes.length;
         totals[kind].gzip += gzipSync(bytes, { level: 9 }).length;
     }
+    totals["a language's catalogue, the largest"] = catalogue;
     console.log('site weight (build-web/site), before and after gzip:');
     let raw = 0;
     let gzip = 0;
@@ -81,7 +90,7 @@ async function weight() {
         desktop = 'desktop program, loaded sections';
         desktopSize = kib(loaded);
     }
-    row('HTML, CSS, JavaScript and WebAssembly', kib(raw), desktop, desktopSize,
+    row('HTML, CSS, JS, WebAssembly, catalogue', kib(raw), desktop, desktopSize,
         `   target ${kib(WeightTarget)}: ${raw < WeightTarget ? 'ok' : 'MISSED'}`);
     row('  the same, gzipped', kib(gzip));
     const mgba = '/usr/lib/x86_64-linux-gnu/libmgba.so.0.10';
