@@ -27,7 +27,7 @@ let inUse = 'en';
 // The last language asked for: only its catalogue is put in use, however late the others
 // arrive.
 let asked = 0;
-let entries = {};
+let entries = Object.create(null);
 const catalogueUsers = [];
 const changeListeners = [];
 // What the HTML said in English, by element: its content, then its marked attributes.
@@ -124,7 +124,8 @@ export async function useLanguage(code, catalogue = fetchCatalogue(code)) {
     if (request !== asked || !loaded || typeof loaded !== 'object')
         return inUse;
     inUse = code;
-    entries = loaded;
+    // No inherited names: an English text is looked up as itself alone.
+    entries = Object.assign(Object.create(null), loaded);
     for (const use of catalogueUsers)
         use(code, entries);
     document.documentElement.lang = code;
