@@ -106,6 +106,14 @@ describe('Accessibility', () => {
             await openRed(page);
             await pressButton(page, 'Preview');
             const layout = await page.evaluate(() => {
+                // At the page's end, the footer's About and language picker stand clear of the
+                // commands and the preview that a phone keeps at the screen's bottom.
+                window.scrollTo(0, document.documentElement.scrollHeight);
+                const footerInReach = ['about', 'language'].every((id) => {
+                    const control = document.getElementById(id).getBoundingClientRect();
+                    const found = document.elementFromPoint(control.x + control.width / 2, control.y + control.height / 2);
+                    return found !== null && found.id === id;
+                });
                 const lists = [...document.querySelectorAll('.rotation select')];
                 const lefts = new Set(lists.map((list) => Math.round(list.getBoundingClientRect().left)));
                 const fits = [...document.querySelectorAll('select, button, label, h2, li, p')].every(
@@ -114,6 +122,7 @@ describe('Accessibility', () => {
                 // The game's pixels scaled whole.
                 const screen = document.getElementById('preview-screen').getBoundingClientRect();
                 return {
+                    footerInReach,
                     scrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
                     columns: lefts.size,
                     fits,
@@ -121,7 +130,14 @@ describe('Accessibility', () => {
                     screenFits: screen.width > 0 && screen.right <= document.documentElement.clientWidth,
                 };
             });
-            assert.deepEqual(layout, { scrolls: false, columns, fits: true, screenScaledWhole: true, screenFits: true });
+            assert.deepEqual(layout, {
+                footerInReach: true,
+                scrolls: false,
+                columns,
+                fits: true,
+                screenScaledWhole: true,
+                screenFits: true,
+            });
             await context.close();
         });
     }
