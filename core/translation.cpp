@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace Translation
 {
@@ -34,15 +35,6 @@ std::string PrimaryTag(std::string_view name)
 
 } // namespace
 
-const std::vector<OfferedLanguage>& Offered()
-{
-    static const std::vector<OfferedLanguage> languages{
-        {"en", "English"},  {"fr", "Français"}, {"de", "Deutsch"},
-        {"es", "Español"},  {"it", "Italiano"},
-    };
-    return languages;
-}
-
 std::string Choose(const std::vector<std::string>& wanted)
 {
     for (const std::string& name : wanted) {
@@ -51,9 +43,7 @@ std::string Choose(const std::vector<std::string>& wanted)
             return "en";
         if (tag == PseudoLanguage)
             return tag;
-        const auto& offered = Offered();
-        if (std::any_of(offered.begin(), offered.end(),
-                        [&](const OfferedLanguage& language) { return language.code == tag; }))
+        if (std::find(std::begin(Offered), std::end(Offered), tag) != std::end(Offered))
             return tag;
     }
     return "en";

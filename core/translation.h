@@ -12,14 +12,8 @@
 namespace Translation
 {
 
-struct OfferedLanguage {
-    std::string code;
-    // As its own speakers name it, for a choice of languages.
-    std::string ownName;
-};
-
 // The languages offered to users, English first.
-const std::vector<OfferedLanguage>& Offered();
+inline constexpr std::string_view Offered[] = {"en", "fr", "de", "es", "it"};
 
 // The pseudo-language that marks and lengthens every text, never offered: it shows a text
 // that did not come from the catalogue.

@@ -332,8 +332,9 @@ def read_po(path):
     return header, entries
 
 
-def write_po(path, header, entries, with_translations):
-    out = ["# Rotalyn's texts" + (f" in {LANGUAGE_NAMES[path.stem]}." if with_translations else
+def po_text(language, header, entries):
+    """A catalogue of a language, or the template where language is None."""
+    out = ["# Rotalyn's texts" + (f" in {LANGUAGE_NAMES[language]}." if language else
                                  ", to be translated."),
            "# This file is distributed under the same license as Rotalyn.",
            'msgid ""', "msgstr " + po_quote(header), ""]
@@ -342,16 +343,16 @@ def write_po(path, header, entries, with_translations):
             out.append("#. " + comment)
         for place in entry.places:
             out.append("#: " + place)
-        if entry.fuzzy:
-            out.append("#, fuzzy")
-        elif any(re.search(r"%[1-9]", text) for text in (entry.msgid,)):
-            out.append("#, qt-format")
+        flags = (["fuzzy"] if entry.fuzzy else []) + (
+            ["qt-format"] if re.search(r"%[1-9]", entry.msgid) else [])
+        if flags:
+            out.append("#, " + ", ".join(flags))
         if entry.context:
             out.append("msgctxt " + po_quote(entry.context))
         out.append("msgid " + po_quote(entry.msgid))
-        out.append("msgstr " + po_quote(entry.msgstr if with_translations else ""))
+        out.append("msgstr " + po_quote(entry.msgstr if language else ""))
         out.append("")
-    path.write_text("\n".join(out), encoding="utf-8")
+    return "\n".join(out)
 
 
 TEMPLATE_HEADER = ("Project-Id-Version: Rotalyn\n"
@@ -369,11 +370,7 @@ def language_header(language):
 
 
 def rendered_template():
-    import tempfile
-    with tempfile.TemporaryDirectory() as scratch:
-        path = pathlib.Path(scratch) / "rotalyn.pot"
-        write_po(path, TEMPLATE_HEADER, extract(), False)
-        return path.read_text(encoding="utf-8")
+    return po_text(None, TEMPLATE_HEADER, extract())
 
 
 def catalogue(language):
@@ -495,8 +492,8 @@ def translated_desktop_files():
 
 def update():
     PO.mkdir(exist_ok=True)
-    TEMPLATE.write_text(rendered_template(), encoding="utf-8")
     wanted = extract()
+    TEMPLATE.write_text(po_text(None, TEMPLATE_HEADER, wanted), encoding="utf-8")
     for language in LANGUAGES:
         path = PO / f"{language}.po"
         header, entries = read_po(path) if path.exists() else ("", [])
@@ -504,17 +501,10 @@ def update():
         # A translator's tool keeps its own header fields: they stay.
         if "MIME-Version" not in header:
             header = language_header(language)
-        merged = []
         for entry in wanted:
             found = have.get(entry.key)
-            if found:
-                entry.msgstr, entry.fuzzy = found.msgstr, found.fuzzy
-            else:
-                entry.msgstr, entry.fuzzy = "", False
-            merged.append(entry)
-        write_po(path, header, merged, True)
-        for entry in merged:
-            entry.msgstr = ""
+            entry.msgstr, entry.fuzzy = (found.msgstr, found.fuzzy) if found else ("", False)
+        path.write_text(po_text(language, header, wanted), encoding="utf-8")
     desktop, metainfo = translated_desktop_files()
     DESKTOP.write_text(desktop, encoding="utf-8")
     METAINFO.write_text(metainfo, encoding="utf-8")

@@ -84,6 +84,28 @@ void UseLanguage(const QString& code)
     Language::TranslateQt();
 }
 
+// The language the program takes from the system with these variables set (an empty value
+// unset), as at start-up; the environment is as it was afterwards.
+QString UseSystemLanguageWith(const QList<std::pair<const char*, QString>>& variables)
+{
+    QList<std::pair<const char*, QByteArray>> before;
+    for (const auto& [name, value] : variables) {
+        before.append({name, qgetenv(name)});
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    const QString chosen = Language::Use(Platform::PreferredLanguages());
+    for (const auto& [name, value] : before) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    return chosen;
+}
+
 // The room a text needs in a widget whose place is fixed.
 bool Fits(const QWidget* widget, const QString& text)
 {
@@ -188,24 +210,11 @@ void TestTranslation::environmentNamesTheLanguage()
     QFETCH(QString, lang);
     QFETCH(QString, language);
     QFETCH(QString, chosen);
-    const std::pair<const char*, QString> variables[] = {
-        {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang}, {"LANGUAGE", language}};
-    QList<std::pair<const char*, QByteArray>> before;
-    for (const auto& [name, value] : variables) {
-        before.append({name, qgetenv(name)});
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toUtf8());
-    }
-    const QString found = Language::Use(Platform::PreferredLanguages());
-    for (const auto& [name, value] : before) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    QCOMPARE(found, chosen);
+    QCOMPARE(UseSystemLanguageWith({{"LC_ALL", lcAll},
+                                     {"LC_MESSAGES", lcMessages},
+                                     {"LANG", lang},
+                                     {"LANGUAGE", language}}),
+             chosen);
 }
 
 // In the pseudo-language every text is marked: one without the mark did not come from the
@@ -333,15 +342,10 @@ void TestTranslation::theCLocaleChangesNothing()
     QVERIFY(rightPanel() != QLatin1String("Pokémon Red"));
     tearDownWindow();
 
-    const QByteArray lcAll = qgetenv("LC_ALL");
-    const QByteArray language = qgetenv("LANGUAGE");
-    qputenv("LC_ALL", "C");
-    qputenv("LANGUAGE", "fr");
-    const QString chosen = Language::Use(Platform::PreferredLanguages());
+    QCOMPARE(UseSystemLanguageWith({{"LC_ALL", QStringLiteral("C")},
+                                     {"LANGUAGE", QStringLiteral("fr")}}),
+             QStringLiteral("en"));
     Language::TranslateQt();
-    lcAll.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", lcAll);
-    language.isNull() ? qunsetenv("LANGUAGE") : qputenv("LANGUAGE", language);
-    QCOMPARE(chosen, QStringLiteral("en"));
 
     setUpWindow();
     openFixture();

@@ -9,14 +9,8 @@
 // page's HTML marks its texts with data-i18n (the element's content) and data-i18n-attrs
 // (the attributes named).
 
-// The languages offered, each in its own name.
-export const Languages = Object.freeze([
-    { code: 'en', name: 'English' },
-    { code: 'fr', name: 'Français' },
-    { code: 'de', name: 'Deutsch' },
-    { code: 'es', name: 'Español' },
-    { code: 'it', name: 'Italiano' },
-]);
+// The languages offered; the picker names each in its own words.
+const Languages = Object.freeze(['en', 'fr', 'de', 'es', 'it']);
 // Also taken as a stored choice, never offered: every text marked and lengthened, to show
 // any that is not translated.
 const PseudoLanguage = 'qps';
@@ -55,7 +49,7 @@ export function catalogue() {
     return entries;
 }
 
-const known = (code) => code === PseudoLanguage || Languages.some((l) => l.code === code);
+const known = (code) => code === PseudoLanguage || Languages.includes(code);
 
 function storedChoice() {
     try {
@@ -75,7 +69,7 @@ export function chooseLanguage() {
     const wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
     for (const tag of wanted) {
         const primary = String(tag || '').split('-')[0].toLowerCase();
-        if (Languages.some((l) => l.code === primary))
+        if (Languages.includes(primary))
             return primary;
     }
     return 'en';
